@@ -59,6 +59,7 @@ std::optional<SessionSummary> SessionAccumulator::summary(const QString& id, con
   s.cwd = cwd;
   s.projectLabel = projectLabel;
   s.title = title;
+  s.name = name;
   s.slug = slug;
   s.firstAt = *firstAt;
   s.lastAt = *lastAt;

@@ -23,6 +23,7 @@ struct SessionAccumulator {
 
   QString cwd;
   std::optional<QString> title;
+  std::optional<QString> name;
   std::optional<QString> slug;
   std::optional<QDateTime> firstAt;
   std::optional<QDateTime> lastAt;

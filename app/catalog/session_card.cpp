@@ -22,8 +22,10 @@ QString SessionCard::cwd() const {
 QString SessionCard::displayName() const {
   if (isFilledIn(alias)) return *alias;
   if (live && isFilledIn(live->name)) return *live->name;
+  if (usage && isFilledIn(usage->name)) return *usage->name;
   if (usage && isFilledIn(usage->title)) return *usage->title;
   if (usage && isFilledIn(usage->slug)) return *usage->slug;
+  if (const QString folder = Paths::lastPathComponent(cwd()); !folder.isEmpty()) return folder;
   return QLatin1Char('#') + sessionId.left(8);
 }
 
@@ -63,6 +65,7 @@ QString SessionCard::searchHaystack() const {
   QStringList pieces{displayName()};
   if (usage && usage->title) pieces << *usage->title;
   if (usage && usage->slug) pieces << *usage->slug;
+  if (usage && usage->name) pieces << *usage->name;
   if (live && live->name) pieces << *live->name;
   if (alias) pieces << *alias;
   pieces << projectLabel() << cwd() << sessionId;

@@ -29,7 +29,8 @@ struct SessionCard {
 
   // The summary's folder when there is a summary (even an empty one), else the live folder.
   QString cwd() const;
-  // Alias, live name, title, slug (the first non-empty), else "#" and the id's first 8 characters.
+  // Alias, live name, the name its agent last ran under (its card's), title, slug, the folder's
+  // name (the first non-empty), else "#" and the id's first 8 characters.
   QString displayName() const;
   // The title when it is not empty and differs from the display name.
   std::optional<QString> subtitle() const;

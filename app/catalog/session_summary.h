@@ -16,6 +16,7 @@ struct SessionSummary {
   QString cwd;
   QString projectLabel;
   std::optional<QString> title;
+  std::optional<QString> name;  // the last name its agent ran under: its card's (`--name`) or a rename
   std::optional<QString> slug;
   QDateTime firstAt;
   QDateTime lastAt;

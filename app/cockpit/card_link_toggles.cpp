@@ -5,6 +5,7 @@
 #include "card/cockpit_session.h"
 #include "cockpit/card_links.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
 
 namespace CardLinkToggles {
 
@@ -27,9 +28,9 @@ bool flipOutput(CardLinks& links, const QUuid& self, const QUuid& candidate) { r
 
 bool flipInput(CardLinks& links, const QUuid& self, const QUuid& candidate) { return flip(links, candidate, self); }
 
-QString names(const QList<CockpitSession*>& cards) {
+QString names(const QList<CockpitSession*>& cards, const CardTitles& titles) {
   QStringList names;
-  for (const CockpitSession* card : cards) names << card->requestedName();
+  for (const CockpitSession* card : cards) names << titles.cardDisplayName(*card);
   return names.join(QStringLiteral(", "));
 }
 

@@ -10,6 +10,7 @@
 
 class CardLinks;
 class CardRegistry;
+class CardTitles;
 class CockpitSession;
 
 namespace CardLinkToggles {
@@ -22,7 +23,7 @@ bool flip(CardLinks& links, const QUuid& from, const QUuid& to);
 bool flipOutput(CardLinks& links, const QUuid& self, const QUuid& candidate);
 // `candidate` feeds `self`: flips that link.
 bool flipInput(CardLinks& links, const QUuid& self, const QUuid& candidate);
-// The cards' requested names joined with ", ".
-QString names(const QList<CockpitSession*>& cards);
+// The cards' names, as each card shows it now, joined with ", ".
+QString names(const QList<CockpitSession*>& cards, const CardTitles& titles);
 
 }  // namespace CardLinkToggles

@@ -6,18 +6,19 @@
 #include "live/session_pipeline.h"
 #include "cockpit/card_links.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
 #include "cockpit/live_matching.h"
 
 namespace {
 
-SessionPipeline::Card pipelineCard(const CockpitSession& session) {
-  return {session.id(), session.requestedName(), session.cwd()};
+SessionPipeline::Card pipelineCard(const CockpitSession& session, const CardTitles& titles) {
+  return {session.id(), titles.cardDisplayName(session), session.cwd()};
 }
 
 }  // namespace
 
-CardLinks::CardLinks(CardRegistry& registry, LiveMatching& live, QObject* parent)
-    : QObject(parent), cards_(registry), live_(live) {}
+CardLinks::CardLinks(CardRegistry& registry, LiveMatching& live, const CardTitles& titles, QObject* parent)
+    : QObject(parent), cards_(registry), live_(live), titles_(titles) {}
 
 void CardLinks::setLinks(const QHash<QUuid, QSet<QUuid>>& links) {
   if (links_ == links) return;
@@ -75,7 +76,7 @@ void CardLinks::connectPipeline(SessionPipeline& pipeline) {
   pipeline.cards = [self] {
     QList<SessionPipeline::Card> cards;
     if (self)
-      for (const CockpitSession* session : self->cards_.sessions()) cards.append(pipelineCard(*session));
+      for (const CockpitSession* session : self->cards_.sessions()) cards.append(pipelineCard(*session, self->titles_));
     return cards;
   };
   pipeline.resolved = [self](const QUuid& cardId) -> std::optional<LiveSession> {
@@ -86,7 +87,7 @@ void CardLinks::connectPipeline(SessionPipeline& pipeline) {
   pipeline.downstream = [self](const QUuid& cardId) {
     QList<SessionPipeline::Card> cards;
     if (self)
-      for (const CockpitSession* session : self->downstream(cardId)) cards.append(pipelineCard(*session));
+      for (const CockpitSession* session : self->downstream(cardId)) cards.append(pipelineCard(*session, self->titles_));
     return cards;
   };
   pipeline.resolveTranscript = &CCTranscript::resolvePath;

@@ -11,6 +11,7 @@
 #include <QUuid>
 
 class CardRegistry;
+class CardTitles;
 class CockpitSession;
 class LiveMatching;
 class SessionPipeline;
@@ -18,7 +19,8 @@ class SessionPipeline;
 class CardLinks : public QObject {
   Q_OBJECT
  public:
-  CardLinks(CardRegistry& registry, LiveMatching& live, QObject* parent = nullptr);
+  // `titles` gives the names the relayed answers carry: each card's as it shows now.
+  CardLinks(CardRegistry& registry, LiveMatching& live, const CardTitles& titles, QObject* parent = nullptr);
 
   const QHash<QUuid, QSet<QUuid>>& links() const { return links_; }
   // False, changing nothing, for a self-link or one that would close a cycle.
@@ -44,5 +46,6 @@ class CardLinks : public QObject {
 
   CardRegistry& cards_;
   LiveMatching& live_;
+  const CardTitles& titles_;
   QHash<QUuid, QSet<QUuid>> links_;
 };

@@ -27,14 +27,16 @@ bool CardNames::rename(const QString& sessionId, const QString& name) {
   if (trimmed.isEmpty()) return false;
   SessionPrefs& prefs = SessionPrefs::shared();
   prefs.renameFavorite(trimmed, sessionId);
-  nameTheCard(sessionId, trimmed);
+  const std::optional<QUuid> card = nameTheCard(sessionId, trimmed);
   for (const LiveSession& live : live_.liveSessions()) {
     if (live.sessionId != sessionId) continue;
     const QString socket = live.messagingSocketPath.value_or(QString());
     if (socket.isEmpty() || !QFileInfo::exists(socket)) break;
     if (SessionMessenger::rename(live, trimmed)) break;  // a failure: fall back to the nickname
-    // The agent's own record now carries the name: the nickname goes.
+    // The agent's own record now carries the name: the nickname goes, and the card, its link
+    // menus and its relayed answers go by the new name at once.
     prefs.setAlias(std::nullopt, sessionId);
+    if (card) titles_.retitle(*card, trimmed);
     QPointer<CardNames> self(this);
     QTimer::singleShot(kRenameTickDelayMs, this, [self] {
       if (self && !self->cards_.terminated()) self->live_.resolve();
@@ -45,7 +47,7 @@ bool CardNames::rename(const QString& sessionId, const QString& name) {
   return false;
 }
 
-void CardNames::nameTheCard(const QString& sessionId, const QString& name) {
+std::optional<QUuid> CardNames::nameTheCard(const QString& sessionId, const QString& name) {
   // The card paired with the session takes the name as its own: the navigator, the broadcast
   // sheet and the cockpit file read it, and a relaunch starts the agent under it.
   for (auto it = live_.resolved().cbegin(); it != live_.resolved().cend(); ++it) {
@@ -54,8 +56,9 @@ void CardNames::nameTheCard(const QString& sessionId, const QString& name) {
       card->setLocalName(name);
       persistence_.persist();
     }
-    return;
+    return it.key();
   }
+  return std::nullopt;
 }
 
 bool CardNames::renameShell(CockpitSession& session, const QString& name) {

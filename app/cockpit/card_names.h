@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUuid>
 #include <optional>
 
 #include "cockpit/cockpit_clock.h"
@@ -29,7 +30,8 @@ class CardNames : public QObject {
   std::optional<QString> favoriteKey(const CockpitSession& session) const;
 
  private:
-  void nameTheCard(const QString& sessionId, const QString& name);
+  // The card paired with the session, which took the name; none without one.
+  std::optional<QUuid> nameTheCard(const QString& sessionId, const QString& name);
 
   CardRegistry& cards_;
   LiveMatching& live_;

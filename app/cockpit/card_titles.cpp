@@ -57,6 +57,12 @@ void CardTitles::applyTitles(int pass, const QList<CCTranscriptReader::CardTitle
   Q_EMIT titlesChanged();
 }
 
+void CardTitles::retitle(const QUuid& cardId, const QString& title) {
+  if (titles_.value(cardId) == title) return;
+  titles_.insert(cardId, title);
+  Q_EMIT titlesChanged();
+}
+
 QString CardTitles::presentedName(const CockpitSession& session) const {
   return titleOrLiveName(titles_, live_.resolved(), session.id()).value_or(session.requestedName());
 }

@@ -35,6 +35,9 @@ class CardTitles : public QObject {
 
   const QHash<QUuid, QString>& titles() const { return titles_; }
   int titleTick() const { return titleTick_; }
+  // The card's title is now `title`: the agent took a rename, which its transcript holds from now
+  // on, so the names that follow from the title change at once rather than at the next pass.
+  void retitle(const QUuid& cardId, const QString& title);
   // Counts a tick and, when a pass is due, reads the titles of the paired cards.
   void refreshTitles(const QHash<QUuid, LiveSession>& resolved);
 

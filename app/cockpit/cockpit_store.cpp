@@ -80,7 +80,7 @@ void CockpitStore::createParts() {
   fleet_ = std::make_unique<CardFleet>(cards, *live_, *titles_);
   focus_ = std::make_unique<CardFocus>(cards);
   layout_ = std::make_unique<CockpitLayoutState>(cards, *focus_);
-  links_ = std::make_unique<CardLinks>(cards, *live_);
+  links_ = std::make_unique<CardLinks>(cards, *live_, *titles_);
   persistence_ = std::make_unique<CockpitPersistence>(cards, *live_, *layout_);
   births_ = std::make_unique<CardBirths>(cards, *live_, *focus_, *persistence_);
   drawers_ = std::make_unique<CardDrawers>(cards, *focus_, *layout_, *births_);

@@ -25,7 +25,7 @@ class SessionPipeline {
  public:
   struct Card {
     QUuid id;
-    QString requestedName;
+    QString name;  // as the card shows it now
     QString cwd;
   };
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "report/activity_segmenter.h"
+#include "report/report_cost_tally.h"
 #include "report/report_rows.h"
 #include "report/window_dead_time_windows.h"
 #include "alerts/alert_channels.h"
@@ -14,16 +15,12 @@ namespace {
 
 double builderSeconds(const QDateTime& moment) { return static_cast<double>(moment.toMSecsSinceEpoch()) / 1000.0; }
 
-// Absent when some row has turns but no cost; otherwise the sum of the costs present.
-template <typename Rows, typename Keep>
-std::optional<double> knownCostSum(const Rows& rows, Keep keep) {
-  double sum = 0;
-  for (const auto& row : rows) {
-    if (!keep(row)) continue;
-    if (row.turns > 0 && !row.cost) return std::nullopt;
-    if (row.cost) sum += *row.cost;
-  }
-  return sum;
+template <typename Keep>
+ReportCostTally costOf(const QList<ReportRow>& rows, Keep keep) {
+  ReportCostTally tally;
+  for (const ReportRow& row : rows)
+    if (keep(row)) tally.add(row);
+  return tally;
 }
 
 // The timelines of step "timelines in range": each cut to the range, a later one of the same
@@ -67,8 +64,10 @@ void fillBuilderTotals(ReportTotals& t, const QList<ReportRow>& rows, const QLis
     t.decisions += row.decisions;
     t.decisionTime += row.decisionTime;
   }
-  t.cost = knownCostSum(rows, [](const ReportRow&) { return true; });
-  t.measuredCost = knownCostSum(rows, [](const ReportRow& row) { return row.timeline.has_value(); });
+  const ReportCostTally all = costOf(rows, [](const ReportRow&) { return true; });
+  t.cost = all.value();
+  t.unpricedTokens = all.unpricedTokens;
+  t.measuredCost = costOf(rows, [](const ReportRow& row) { return row.timeline.has_value(); }).value();
 }
 
 // Working time of each row's skills or subagents, apportioned by the entries' turns.

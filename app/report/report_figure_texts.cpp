@@ -5,6 +5,7 @@
 #include "kit/duration_format.h"
 #include "kit/localization_manager.h"
 #include "report/report_texts.h"
+#include "usage/dashboard/usage_volume_tiles.h"
 
 namespace ReportFigureTexts {
 
@@ -63,6 +64,10 @@ std::optional<QString> paralelismoTexto(const ReportTotals& totals) {
 }
 
 QString custoTexto(const ReportTotals& totals) { return ReportTexts::money(totals.cost); }
+
+std::optional<QString> unpricedNote(const ReportTotals& totals) {
+  return UsageVolumeTiles::unpricedWarning(totals.unpricedTokens);
+}
 
 std::optional<QString> custoPorHora(const ReportTotals& totals) {
   if (!totals.measuredCost || totals.agentHours < kCostPerHourFloor) return std::nullopt;

@@ -18,6 +18,8 @@ namespace ReportFigureTexts {
 std::optional<QString> paralelismoTexto(const ReportTotals& totals);
 // The money text of the report's cost.
 QString custoTexto(const ReportTotals& totals);
+// The usage panel's "Unpriced Tokens" when some tokens were left out of the cost.
+std::optional<QString> unpricedNote(const ReportTotals& totals);
 // Measured dollars per hour of agent work, from 300 s of agent work up.
 std::optional<QString> custoPorHora(const ReportTotals& totals);
 // The dash without a value, else the percent text of the median window utilisation.

@@ -5,6 +5,7 @@
 
 #include "report/activity_segmenter.h"
 #include "report/report_builder.h"
+#include "report/report_cost_tally.h"
 
 namespace {
 
@@ -92,14 +93,14 @@ QList<ModelShare> modelShares(const QList<ReportRow>& rows, std::optional<double
 QList<GroupRollup> groupRollups(const QList<ReportRow>& rows, double agentHours) {
   QList<GroupRollup> result;
   QHash<QString, qsizetype> byKey;
-  QList<CostTally> costs;
+  QList<ReportCostTally> costs;
   for (const ReportRow& row : rows) {
     const QString key = row.group ? row.group->id : GroupRollup::kUngroupedId.toString();
     auto found = byKey.constFind(key);
     if (found == byKey.cend()) {
       found = byKey.insert(key, result.size());
       result << GroupRollup{row.group, 0, 0, 0, 0, std::nullopt, 0};
-      costs << CostTally{};
+      costs << ReportCostTally{};
     }
     GroupRollup& rollup = result[*found];
     ++rollup.sessions;
@@ -108,10 +109,7 @@ QList<GroupRollup> groupRollups(const QList<ReportRow>& rows, double agentHours)
       rollup.awaitingHuman += row.timeline->total(ReportBand::awaitingHuman);
     }
     rollup.turns += row.turns;
-    if (row.cost)
-      costs[*found].sum += *row.cost;
-    else if (row.turns > 0)
-      costs[*found].missing = true;
+    costs[*found].add(row);
   }
   for (qsizetype i = 0; i < result.size(); ++i) {
     result[i].cost = costs[i].value();

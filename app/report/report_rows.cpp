@@ -36,11 +36,15 @@ bool summaryMeets(const SessionSummary& summary, const DateInterval& range) {
 
 QString rowTitle(const QString& id, const SessionSummary* summary, const QHash<QString, QString>& liveNames) {
   if (summary)
+    if (const auto name = trimmedText(summary->name)) return *name;
+  if (summary)
     if (const auto title = trimmedText(summary->title)) return *title;
   if (const auto live = liveNames.constFind(id); live != liveNames.cend())
     if (const auto name = trimmedText(*live)) return *name;
   if (summary)
     if (const auto slug = trimmedText(summary->slug)) return *slug;
+  if (summary)
+    if (const auto folder = trimmedText(Paths::lastPathComponent(summary->cwd))) return *folder;
   return ReportRows::shortIdTitle(id);
 }
 

@@ -19,8 +19,9 @@ struct ReportTotals {
   std::int64_t sessions = 0;
   std::int64_t measuredSessions = 0;  // sessions with a timeline
   std::int64_t turns = 0;
-  std::optional<double> cost;
-  std::optional<double> measuredCost;
+  std::optional<double> cost;          // of what is priced; none when nothing counted had a price
+  std::optional<double> measuredCost;  // the same over the sessions with a timeline
+  std::int64_t unpricedTokens = 0;     // of turns whose model has no price, left out of the costs
   std::int64_t decisions = 0;
   double decisionTime = 0;
   std::optional<double> latencyP50;

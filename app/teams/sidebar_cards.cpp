@@ -14,6 +14,13 @@ QSet<QUuid> ids(const QList<CockpitSession*>& cards) {
   return all;
 }
 
+QSet<QUuid> shellIds(const QList<CockpitSession*>& cards) {
+  QSet<QUuid> shells;
+  for (const CockpitSession* card : cards)
+    if (card->program().isShell()) shells.insert(card->id());
+  return shells;
+}
+
 QList<CockpitSession*> topLevel(const QList<CockpitSession*>& sessions) {
   QList<CockpitSession*> cards;
   for (CockpitSession* card : sessions)

@@ -19,8 +19,9 @@ class WorkGroupStore;
 
 namespace SidebarCards {
 
-// The ids of the cards.
+// The ids of the cards, and of those that are shells.
 QSet<QUuid> ids(const QList<CockpitSession*>& cards);
+QSet<QUuid> shellIds(const QList<CockpitSession*>& cards);
 // The top-level cards of `sessions`, in order.
 QList<CockpitSession*> topLevel(const QList<CockpitSession*>& sessions);
 // The session a card stands for: its paired live session, else the one it resumes.

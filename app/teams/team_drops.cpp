@@ -43,6 +43,20 @@ std::optional<Mover> cardMover(const TeamDrops::Cards& cards, const QString& tex
   return Mover{live->sessionId, live->cwd, live->name};
 }
 
+// Why no dropped card could move: a shell among them, else an agent not registered yet; none when
+// no text named a card of the cockpit.
+TeamDrops::Outcome refusal(const TeamDrops::Cards& cards, const QStringList& items) {
+  bool shell = false, agent = false;
+  for (const QString& item : items) {
+    const std::optional<QUuid> id = TeamDrops::cardId(item);
+    if (!id || !cards.ids.contains(*id)) continue;
+    (cards.shells.contains(*id) ? shell : agent) = true;
+  }
+  if (!shell && !agent) return {};
+  const QString key = shell ? QStringLiteral("Teams Shell Refused") : QStringLiteral("Teams Unregistered Refused");
+  return {false, TeamDrops::Toast{localized(key), Toaster::Style::error}};
+}
+
 }  // namespace
 
 namespace TeamDrops {
@@ -69,7 +83,7 @@ Outcome mover(WorkGroupStore& groups, const Cards& cards, const QStringList& ite
     moved.insert(who->sessionId);
     if (const std::optional<QString> left = groups.move(who->sessionId, who->cwd, who->name, grupo)) origin = left;
   }
-  if (count == 0) return {};
+  if (count == 0) return porId ? Outcome{} : refusal(cards, items);
   const std::optional<WorkGroup> target = grupo ? groups.groupWithId(*grupo) : std::nullopt;
   if (target) {
     const QString text = origin ? localizedFormat(QStringLiteral("Teams Moved From"), {*origin, target->name})

@@ -40,16 +40,19 @@ struct Outcome {
   std::optional<QString> origin = std::nullopt;
 };
 
-// What a move reads besides the groups: the ids of the cockpit's cards and the live session
-// each is paired with.
+// What a move reads besides the groups: the ids of the cockpit's cards, the live session each is
+// paired with, and which of them are shells.
 struct Cards {
   QSet<QUuid> ids;
   const QHash<QUuid, LiveSession>& resolved;
+  QSet<QUuid> shells = {};
 };
 
 // Moves the sessions named by `items` into the group `grupo`, or out of their groups when none.
 // With `porId` the items are agent session ids found in a group's roster; otherwise they are
 // dropped texts naming cards that have a live agent session. A session named twice moves once.
+// A drop that names cockpit cards but none with a live agent session moves nothing and carries
+// the toast saying why: a shell never joins a team, an agent only once it has registered.
 Outcome mover(WorkGroupStore& groups, const Cards& cards, const QStringList& items,
               const std::optional<QString>& grupo, bool porId);
 

@@ -69,7 +69,15 @@ std::optional<QString> readTextPrefix(const QString& path) {
   return QString::fromUtf8(*bytes);
 }
 
-qint64 lineCount(const QString& text) { return 1 + std::count_if(text.begin(), text.end(), isNewline); }
+qint64 lineCount(const QString& text) {
+  qint64 ends = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!isNewline(text[i])) continue;
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    ++ends;
+  }
+  return text.isEmpty() || isNewline(text.back()) ? ends : ends + 1;
+}
 
 QList<InstructionFileAudit> scanInstructions(const QString& cwd) {
   QList<InstructionFileAudit> found;

@@ -17,7 +17,8 @@ inline constexpr qint64 fileReadLimit = 524288;
 // The first 524,288 bytes as UTF-8, a sequence cut at that end dropped; none for an empty, unreadable
 // or non-regular file or one that is not UTF-8.
 std::optional<QString> readTextPrefix(const QString& path);
-// Pieces between newline characters (a CR LF is two breaks): a final line feed adds an empty line.
+// Lines as `wc -l` counts them in a file whose every line ends: a line end (a CR LF pair being
+// one) ends a line, so a final one adds none, and a last line without one still counts.
 qint64 lineCount(const QString& text);
 
 // CLAUDE.md, then AGENTS.md, directly in the folder.

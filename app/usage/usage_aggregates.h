@@ -12,8 +12,9 @@
 struct UsageSlice {
   QString label;
   qint64 tokens = 0;
-  double cost = 0;
+  double cost = 0;  // of its priced turns
   qint64 turns = 0;
+  bool unpriced = false;  // a turn of it had no price: its cost is not known
   bool operator==(const UsageSlice&) const = default;
 };
 

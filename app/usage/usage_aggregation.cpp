@@ -23,6 +23,7 @@ struct ModelUsageTally {
   qint64 tokens = 0;
   double cost = 0;
   qint64 turns = 0;
+  bool unpriced = false;
 };
 
 struct DayUsageTally {
@@ -43,6 +44,7 @@ void addTo(ModelUsageTally& m, const UsageTurn& t) {
   m.tokens = addClamped(m.tokens, t.tokens);
   m.cost += t.cost.value_or(0);
   m.turns += 1;
+  if (!t.cost) m.unpriced = true;
 }
 
 // An index that is not set yet.
@@ -116,7 +118,7 @@ QList<UsageSlice> slicesOf(const QHash<QString, ModelUsageTally>& models) {
   QList<UsageSlice> slices;
   slices.reserve(models.size());
   for (auto it = models.constBegin(); it != models.constEnd(); ++it)
-    slices.append({it.key(), it->tokens, it->cost, it->turns});
+    slices.append({it.key(), it->tokens, it->cost, it->turns, it->unpriced});
   sortByCost(slices);
   return slices;
 }

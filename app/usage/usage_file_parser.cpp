@@ -110,7 +110,12 @@ bool UsageFileParser::parseTurn(std::string_view line, std::size_t readable, con
   if (f.cwd) turn.projectPath = intern(*f.cwd);
   if (f.effort) turn.effort = intern(*f.effort);
   turn.isSubagent = f.isSidechain;
-  turn.sessionId = sourceText(source.sessionId, sessionText_);
+  // A copied turn belongs to the session that made it, whichever file is read first; the file's
+  // session made its own.
+  if (f.requestSessionId && !f.requestSessionId->empty())
+    turn.sessionId = intern(*f.requestSessionId);
+  else
+    turn.sessionId = sourceText(source.sessionId, sessionText_);
   turn.sourceFile = sourceText(source.path, pathText_);
   if (f.skill) turn.skill = intern(*f.skill);
   if (f.agent) turn.agent = intern(*f.agent);
@@ -155,10 +160,14 @@ bool UsageFileParser::parseCeiling(std::string_view line, std::size_t readable, 
 void UsageFileParser::parseRest(std::string_view line, std::size_t readable, qint64 at,
                                 UsageFileScan& into) {
   const unsigned markers = found_.markers;
-  if ((markers & (UsageLine::TitleMarker | UsageLine::SlugMarker)) && decoded(line, readable)) {
+  if ((markers & (UsageLine::TitleMarker | UsageLine::SlugMarker | UsageLine::NameMarker)) && decoded(line, readable)) {
     if (fields_.aiTitle && !fields_.aiTitle->empty()) {
       into.events.push_back({UsageFileScan::Kind::Title, false, quint32(into.texts.size())});
       into.texts.push_back(utf8(*fields_.aiTitle));
+    }
+    if (fields_.agentName && !fields_.agentName->empty()) {
+      into.events.push_back({UsageFileScan::Kind::Name, false, quint32(into.texts.size())});
+      into.texts.push_back(utf8(*fields_.agentName));
     }
     if (fields_.slug && !fields_.slug->empty()) {
       const bool besideTitle = markers & UsageLine::TitleMarker;

@@ -10,7 +10,7 @@
 #include "transcripts/usage_turn.h"
 
 struct UsageFileScan {
-  enum class Kind : quint8 { Turn, Ceiling, Title, Slug, Touch, Result };
+  enum class Kind : quint8 { Turn, Ceiling, Title, Slug, Touch, Result, Name };
 
   struct Event {
     Kind kind;
@@ -37,7 +37,7 @@ struct UsageFileScan {
   std::vector<Event> events;
   std::vector<Turn> turns;
   std::vector<qint64> ceilings;  // ms since 1970
-  std::vector<QString> texts;    // titles, slugs and touched paths
+  std::vector<QString> texts;    // titles, slugs, agent names and touched paths
   std::vector<Result> results;
 
   bool ok = false;      // the read succeeded

@@ -61,6 +61,7 @@ struct Joined {
           whole.ceilings.push_back(piece.ceilings[e.index]);
           break;
         case UsageFileScan::Kind::Title:
+        case UsageFileScan::Kind::Name:
         case UsageFileScan::Kind::Slug:
         case UsageFileScan::Kind::Touch:
           whole.events.push_back({e.kind, e.slugBesideTitle, quint32(whole.texts.size())});

@@ -17,6 +17,7 @@ struct UsageLine {
     TrackingMarker = 1u << 3,       // "trackingPath"
     ErrorMarker = 1u << 4,          // "isApiErrorMessage"
     ToolResultMarker = 1u << 5,     // "toolUseResult"
+    NameMarker = 1u << 6,           // "agentName"
   };
 
   struct McpToolUse {
@@ -27,11 +28,17 @@ struct UsageLine {
   std::optional<std::string_view> type;
   std::optional<std::string_view> timestamp;
   std::optional<std::string_view> requestId;
+  // The session that made the request, on a line the agent copied into another session's
+  // transcript (a fork's copy of its parent's history); absent on a session's own lines.
+  std::optional<std::string_view> requestSessionId;
   std::optional<std::string_view> cwd;
   std::optional<std::string_view> effort;
   std::optional<std::string_view> skill;  // "attributionSkill"
   std::optional<std::string_view> agent;  // "attributionAgent"
   std::optional<std::string_view> aiTitle;
+  // The name the agent runs under ("agent-name" records): the one it was started with (`--name`)
+  // or renamed to.
+  std::optional<std::string_view> agentName;
   std::optional<std::string_view> slug;
   std::optional<std::string_view> trackingPath;
   bool isSidechain = false;

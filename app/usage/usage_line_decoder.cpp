@@ -132,6 +132,8 @@ bool decodeUsageField(const JsonLineReader& reader, std::string_view key, od::va
     out.timestamp = reader.string(v, failed);
   } else if (key == "requestId") {
     out.requestId = reader.string(v, failed);
+  } else if (key == "requestSessionId") {
+    out.requestSessionId = reader.string(v, failed);
   } else if (key == "cwd") {
     out.cwd = reader.string(v, failed);
   } else if (key == "effort") {
@@ -148,6 +150,8 @@ bool decodeUsageField(const JsonLineReader& reader, std::string_view key, od::va
     out.toolUseResultSize = toolResultSize(v);
   } else if (key == "aiTitle") {
     out.aiTitle = reader.string(v, failed);
+  } else if (key == "agentName") {
+    out.agentName = reader.string(v, failed);
   } else if (key == "slug") {
     out.slug = reader.string(v, failed);
   } else if (key == "trackingPath") {

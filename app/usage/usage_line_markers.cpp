@@ -54,6 +54,7 @@ void markAt(std::string_view line, std::size_t at, Found& found, bool lineEnds) 
       break;
     case 'a':
       if (keyAt(line, at, "aiTitle")) found.markers |= UsageLine::TitleMarker;
+      else if (keyAt(line, at, "agentName")) found.markers |= UsageLine::NameMarker;
       break;
     case 's':
       if (keyAt(line, at, "slug")) found.markers |= UsageLine::SlugMarker;

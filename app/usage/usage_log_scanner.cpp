@@ -360,6 +360,9 @@ void UsageLogScanner::applyJob(Job& job, UsageFileScan& scan) {
         case UsageFileScan::Kind::Title:
           titles_.insert(job.session, scan.texts[e.index]);
           break;
+        case UsageFileScan::Kind::Name:
+          names_.insert(job.session, scan.texts[e.index]);
+          break;
         case UsageFileScan::Kind::Slug:
           if (e.slugBesideTitle || !slugs_.contains(job.session)) slugs_.insert(job.session, scan.texts[e.index]);
           break;
@@ -574,6 +577,8 @@ QList<SessionSummary> UsageLogScanner::summaries(const std::optional<QDateTime>&
     SessionAccumulator& acc = *it;
     const auto title = titles_.constFind(it.key());
     if (title != titles_.constEnd()) acc.title = *title;
+    const auto name = names_.constFind(it.key());
+    if (name != names_.constEnd()) acc.name = *name;
     const auto slug = slugs_.constFind(it.key());
     if (slug != slugs_.constEnd()) acc.slug = *slug;
     acc.mcpResultChars = mcpResultChars_.value(it.key(), 0);

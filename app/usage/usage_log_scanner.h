@@ -72,6 +72,7 @@ class UsageLogScanner {
   const std::vector<UsageTurnRecord>& turns() const { return turns_; }
   QList<QDateTime> ceilingHits() const;
   const QHash<QString, QString>& titles() const { return titles_; }
+  const QHash<QString, QString>& names() const { return names_; }
   const QHash<QString, QString>& slugs() const { return slugs_; }
   const QHash<QString, qint64>& mcpResultChars() const { return mcpResultChars_; }
   const QHash<QString, QMap<QString, qint64>>& filesTouched() const { return filesTouched_; }
@@ -120,6 +121,7 @@ class UsageLogScanner {
   QHash<QString, qint64> offsets_;
   QHash<QString, FileMeta> fileMeta_;
   QHash<QString, QString> titles_;
+  QHash<QString, QString> names_;  // the last name each session's agent ran under
   QHash<QString, QString> slugs_;
   QHash<QString, QString> pendingMcp_;  // tool-use id -> session id
   // One bit per hash of every id that was ever pending: 128 KiB, so a look-up stays in the cache.

@@ -98,7 +98,9 @@ QString GatewaySetupState::reachText(const GatewayProbe::Reach& reach) {
   if (!reach.keyAccepted) return localized(QStringLiteral("Gateway Setup Test No List"));
   if (!*reach.keyAccepted) return localized(QStringLiteral("Gateway Setup Test Rejected"));
   if (reach.modelCount.value_or(0) < 1) return localized(QStringLiteral("Gateway Setup Test Reachable No Models"));
-  return localizedFormat(QStringLiteral("Gateway Setup Test Reachable"), {QString::number(*reach.modelCount)});
+  return localizedFormat(*reach.modelCount == 1 ? QStringLiteral("Gateway Setup Test Reachable One")
+                                                : QStringLiteral("Gateway Setup Test Reachable"),
+                         {QString::number(*reach.modelCount)});
 }
 
 QString GatewaySetupState::messageText(const GatewayProbe::MessageResult& result, bool reachPassed) {

@@ -31,6 +31,7 @@ GatewayModelField::GatewayModelField(const QString& titulo, const QString& ajuda
   connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (onChanged) onChanged(text);
   });
+  connect(field_, &QLineEdit::textChanged, this, &GatewayModelField::refreshStatus);
   row->addWidget(field_, 1);
   list_ = ModelFieldParts::listButton(this);
   list_->setMenu(new QMenu(list_));
@@ -161,7 +162,8 @@ void GatewayModelField::pickEntry(QAction* entry) {
 
 void GatewayModelField::refreshStatus() {
   const std::optional<QString> status = estado();
-  status_->setText(status.value_or(ajuda_));
+  // The help says what an empty field means: under a model it is no longer so.
+  status_->setText(status.value_or(field_->text().isEmpty() ? ajuda_ : QString()));
   QPalette palette = status_->palette();
   palette.setColor(QPalette::WindowText, status ? Theme::Colors::deny() : Theme::Colors::textTertiary());
   status_->setPalette(palette);

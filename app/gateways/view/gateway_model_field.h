@@ -1,7 +1,8 @@
 // One labelled model-id field for a gateway vault: free typing (told to `onChanged` exactly as
 // typed), a list button with the ids the gateway catalogue holds for the base URL (shown only
 // when it holds some; a pick replaces the text), and a status line that shows the catalogue's
-// loading or failure text for that gateway in the deny colour, else the help. It only reads the
+// loading or failure text for that gateway in the deny colour, else, while the field is empty,
+// the help. It only reads the
 // catalogue, never starts a fetch, and follows its changes. A catalogue change only shows or
 // hides the list button; the menu's entries are made when it is about to open after a change
 // (and again while open, if the list changes), so a gateway with thousands of models costs

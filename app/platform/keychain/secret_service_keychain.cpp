@@ -150,9 +150,61 @@ SecretService* connect(GError** error) {
   return secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error);
 }
 
+// The keyring service this process's own calls started (none ran before the first of them), by
+// the bus's unique name of its owner; empty while there is none. Main thread.
+QString& startedByTheseCalls() {
+  static QString owner;
+  return owner;
+}
+
+// The unique bus name that owns the service now, after the bus's address; empty when none does or
+// the bus cannot say.
+QString serviceOwner() {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (!bus) {
+    g_clear_error(&error);
+    return {};
+  }
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "GetNameOwner",
+                                                g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(s)"),
+                                                G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
+  g_object_unref(bus);
+  if (!reply) {
+    g_clear_error(&error);
+    return {};
+  }
+  const gchar* owner = nullptr;
+  g_variant_get(reply, "(&s)", &owner);
+  // Unique names repeat from one bus to the next: the bus's address goes with it.
+  QString name = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS") + u' ' + QString::fromUtf8(owner);
+  g_variant_unref(reply);
+  return name;
+}
+
+// A keyring that is locked or has no default collection, in a service that only this process's
+// calls started, is no keyring the user runs: it is told as none running.
+Keychain::Item asStartedByTheseCalls(Keychain::Item item, bool wasRunning) {
+  QString& started = startedByTheseCalls();
+  const QString owner = serviceOwner();
+  if (!wasRunning && !owner.isEmpty()) started = owner;
+  const bool oursLocked = !started.isEmpty() && owner == started &&
+                          (item.code == Keychain::Failure::locked || item.code == Keychain::Failure::refused);
+  if (item.status != Keychain::Item::Status::failed || !oursLocked) return item;
+  return Keychain::Item::failed(Keychain::Failure::unavailable,
+                                QStringLiteral("no keyring service was running (") + item.meaning + u')');
+}
+
 }  // namespace
 
 Keychain::Item SecretServiceKeychain::readAccount(const QString& service, const QString& account) {
+  // Calling the service starts one through D-Bus activation when none runs.
+  const bool wasRunning = !serviceOwner().isEmpty();
+  return asStartedByTheseCalls(readRunning(service, account), wasRunning);
+}
+
+Keychain::Item SecretServiceKeychain::readRunning(const QString& service, const QString& account) {
   GError* error = nullptr;
   SecretService* secrets = connect(&error);
   if (!secrets) return takeError(error);
@@ -169,6 +221,12 @@ Keychain::Item SecretServiceKeychain::readAccount(const QString& service, const 
 }
 
 Keychain::Item SecretServiceKeychain::addAccount(const QString& service, const QString& account,
+                                                 const QByteArray& data) {
+  const bool wasRunning = !serviceOwner().isEmpty();
+  return asStartedByTheseCalls(addRunning(service, account, data), wasRunning);
+}
+
+Keychain::Item SecretServiceKeychain::addRunning(const QString& service, const QString& account,
                                                  const QByteArray& data) {
   GError* error = nullptr;
   SecretService* secrets = connect(&error);

@@ -1,4 +1,5 @@
-// The cover (the report's totals as eight tiles, and the parallelism note) and the insights (up to
+// The cover (the report's totals as eight tiles, the wall clock's caption, the parallelism note and
+// what the cost leaves out) and the insights (up to
 // four facts) of a report page.
 #include <QDateTime>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "report/pdf/report_page_view.h"
 #include "report/pdf/report_paper.h"
 #include "report/pdf/report_pdf_text.h"
+#include "report/report_figure_texts.h"
 #include "report/report_texts.h"
 
 namespace Text = ReportPdfText;
@@ -18,6 +20,7 @@ struct TileSpec {
   const char* labelKey;
   QString value;
   QColor color;
+  QString caption = {};
 };
 
 QString clockText(double moment) { return DurationFormat::clock(QDateTime::fromMSecsSinceEpoch(qint64(moment * 1000))); }
@@ -32,7 +35,8 @@ qreal ReportPageView::cover(QPainter& painter, QPointF at) const {
        {"Report KPI Waiting You", compact(totals.awaitingHuman), ReportPaper::waiting},
        {"Report KPI Idle", compact(totals.idle), ReportPaper::textSecondary},
        {"Report KPI Unobserved", compact(totals.unobserved), ReportPaper::textTertiary}},
-      {{"Report KPI Wall Clock", compact(totals.wallWorking), ReportPaper::cockpit},
+      {{"Report KPI Wall Clock", compact(totals.wallWorking), ReportPaper::cockpit,
+        localized(QStringLiteral("Report KPI Wall Clock Note"))},
        {"Report KPI Sessions", ReportTexts::count(totals.sessions), ReportPaper::textPrimary},
        {"Report KPI Cost", ReportTexts::money(totals.cost), ReportPaper::textPrimary},
        {"Report Column Turns", ReportTexts::count(totals.turns), ReportPaper::textPrimary}},
@@ -44,7 +48,8 @@ qreal ReportPageView::cover(QPainter& painter, QPointF at) const {
     qreal rowHeight = 0;
     for (int i = 0; i < tiles.size(); ++i) {
       const QRectF box(at.x() + i * (tileWidth + 8), y, tileWidth, 0);
-      rowHeight = std::max(rowHeight, tile(painter, box, QString::fromLatin1(tiles[i].labelKey), tiles[i].value, tiles[i].color));
+      rowHeight = std::max(rowHeight, tile(painter, box, QString::fromLatin1(tiles[i].labelKey), tiles[i].value,
+                                           tiles[i].color, tiles[i].caption));
     }
     y += rowHeight;
   }
@@ -55,23 +60,31 @@ qreal ReportPageView::cover(QPainter& painter, QPointF at) const {
                                          {QString::number(totals.agentHours / totals.wallWorking, 'f', 1)});
     y += Text::drawLine(painter, QPointF(at.x(), y), kBlockWidth, note, Text::system(8), ReportPaper::textTertiary);
   }
+  if (const std::optional<QString> unpriced = ReportFigureTexts::unpricedNote(totals)) {
+    y += 4;
+    y += Text::drawLine(painter, QPointF(at.x(), y), kBlockWidth, *unpriced, Text::system(8), ReportPaper::textTertiary);
+  }
   return y - at.y();
 }
 
 qreal ReportPageView::tile(QPainter& painter, QRectF box, const QString& labelKey, const QString& value,
-                           const QColor& color) const {
+                           const QColor& color, const QString& caption) const {
   const QFont labelFont = Text::system(6.5, QFont::DemiBold, 0.6);
   const QFont valueFont = Text::serif(19);
-  const qreal height = 7 + Text::lineHeight(labelFont) + 1 + Text::lineHeight(valueFont) + 7;
+  const QFont captionFont = Text::system(6.5);
+  const qreal inner = box.width() - 14;
+  const qreal captionHeight =
+      caption.isEmpty() ? 0 : 1 + Text::drawWrapped(nullptr, QPointF(), inner, caption, captionFont, ReportPaper::textTertiary, 2);
+  const qreal height = 7 + Text::lineHeight(labelFont) + 1 + Text::lineHeight(valueFont) + captionHeight + 7;
   box.setHeight(height);
   painter.fillRect(box, ReportPaper::surface);
   painter.setPen(QPen(ReportPaper::hairline, 0.5));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(box.adjusted(0.25, 0.25, -0.25, -0.25));
-  const qreal inner = box.width() - 14;
   QPointF at = box.topLeft() + QPointF(7, 7);
   at.ry() += Text::drawLine(painter, at, inner, localized(labelKey), labelFont, ReportPaper::textTertiary) + 1;
-  Text::drawShrinking(painter, at, inner, value, valueFont, color, 0.5);
+  at.ry() += Text::drawShrinking(painter, at, inner, value, valueFont, color, 0.5);
+  if (!caption.isEmpty()) Text::drawWrapped(&painter, at + QPointF(0, 1), inner, caption, captionFont, ReportPaper::textTertiary, 2);
   return height;
 }
 

@@ -42,7 +42,9 @@ class ReportPageView {
   qreal sectionTitle(QPainter& painter, QPointF at, const QString& key, bool continued) const;
 
   qreal cover(QPainter& painter, QPointF at) const;
-  qreal tile(QPainter& painter, QRectF box, const QString& labelKey, const QString& value, const QColor& color) const;
+  // A tile's label, value and, when given, a caption of up to two lines under the value.
+  qreal tile(QPainter& painter, QRectF box, const QString& labelKey, const QString& value, const QColor& color,
+             const QString& caption = {}) const;
   qreal insights(QPainter& painter, QPointF at) const;
   qreal fact(QPainter& painter, QPointF at, qreal width, const QString& labelKey, const QString& value,
              const QString& caption) const;

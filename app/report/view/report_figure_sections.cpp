@@ -192,6 +192,11 @@ QWidget* kpis(const ReportSnapshot& snapshot, QWidget* parent) {
   addFigureCard(second, new Card(Card::Variant::kpi, "Report KPI Sessions", QString::number(t.sessions), Colors::textPrimary, measured, widget));
   addFigureCard(second, new Card(Card::Variant::kpi, "Report KPI Cost", ReportFigureTexts::custoTexto(t), Colors::textPrimary,
                            ReportFigureTexts::custoPorHora(t), widget));
+  if (const std::optional<QString> unpriced = ReportFigureTexts::unpricedNote(t)) {
+    QLabel* note = ReportViewStyle::wrapping(*unpriced, ReportViewStyle::font(9.5), Colors::textTertiary, widget);
+    note->setObjectName(QStringLiteral("unpricedNote"));
+    layout->addWidget(note);
+  }
   return widget;
 }
 

@@ -119,11 +119,14 @@ QList<ReportSessionTable::DetailItem> ReportSessionTable::details(int index) con
   const ReportRow& row = rows_[index];
   QList<DetailItem> items;
   if (!row.project.isEmpty()) items.append({row.project, {}, {}});
-  if (row.decisions >= 1)
-    items.append({localizedFormat(QStringLiteral("Report Decisions Short"), {QString::number(row.decisions)}),
+  if (row.decisions >= 1) {
+    const bool one = row.decisions == 1;
+    items.append({localizedFormat(one ? QStringLiteral("Report Decisions Short One") : QStringLiteral("Report Decisions Short"),
+                                  {QString::number(row.decisions)}),
                   QStringLiteral("hand.raised"),
-                  localizedFormat(QStringLiteral("Report Decisions Help"),
+                  localizedFormat(one ? QStringLiteral("Report Decisions Help One") : QStringLiteral("Report Decisions Help"),
                                   {QString::number(row.decisions), DurationFormat::compact(row.decisionTime)})});
+  }
   if (row.timeline && row.timeline->workBlocks() >= 2)
     items.append({localizedFormat(QStringLiteral("Report Blocks Short"), {QString::number(row.timeline->workBlocks())}), {},
                   localized(QStringLiteral("Report Blocks Help"))});

@@ -40,7 +40,8 @@ bool TeamsLineCommands::dropTexts(const QStringList& texts, const std::optional<
   if (!parts_.present()) return false;
   const QList<CockpitSession*> cards = parts_.registry->sessions();
   const TeamDrops::Outcome outcome =
-      TeamDrops::mover(*parts_.groups, {SidebarCards::ids(cards), parts_.live->resolved()}, texts, groupId, false);
+      TeamDrops::mover(*parts_.groups, {SidebarCards::ids(cards), parts_.live->resolved(), SidebarCards::shellIds(cards)},
+                       texts, groupId, false);
   TeamsSidebarActions::tell(outcome);
   return outcome.handled;
 }

@@ -149,7 +149,8 @@ void PreflightAuditSection::addInstructionsBlock(const PreflightAuditSnapshot& a
   }
   QStringList lines;
   for (const InstructionFileAudit& file : audit.instructions)
-    lines << localizedFormat(QStringLiteral("Preflight Instruction File"),
+    lines << localizedFormat(file.lineCount == 1 ? QStringLiteral("Preflight Instruction File One")
+                                                 : QStringLiteral("Preflight Instruction File"),
                              {auditedFileName(file.path), QString::number(file.lineCount),
                               TendrelUsageFormat::tokens(file.estimatedTokens)});
   bodyColumn_->addWidget(P::text(body_, lines.join(u'\n'), 10, Theme::Colors::textSecondary()));
@@ -165,7 +166,9 @@ void PreflightAuditSection::addSkillsBlock(const PreflightAuditSnapshot& audit) 
     return;
   }
   auto* row = new QHBoxLayout();
-  QLabel* count = P::text(body_, localizedFormat(QStringLiteral("Preflight Skills Count"), {QString::number(audit.skills.size())}),
+  const QString countKey = audit.skills.size() == 1 ? QStringLiteral("Preflight Skills Count One")
+                                                    : QStringLiteral("Preflight Skills Count");
+  QLabel* count = P::text(body_, localizedFormat(countKey, {QString::number(audit.skills.size())}),
                           10, Theme::Colors::textTertiary(), false);
   count->setFont(DisplayFonts::system(10, QFont::Medium));
   row->addWidget(count);
@@ -181,7 +184,8 @@ void PreflightAuditSection::addSkillsBlock(const PreflightAuditSnapshot& audit) 
   bodyColumn_->addLayout(row);
   QStringList lines;
   for (const SkillFileAudit& skill : audit.skills)
-    lines << localizedFormat(QStringLiteral("Preflight Skill Line"), {auditedFileName(skill.path), QString::number(skill.lineCount)});
+    lines << localizedFormat(skill.lineCount == 1 ? QStringLiteral("Preflight Skill Line One") : QStringLiteral("Preflight Skill Line"),
+                             {auditedFileName(skill.path), QString::number(skill.lineCount)});
   bodyColumn_->addWidget(P::text(body_, lines.join(u'\n'), 10, Theme::Colors::textSecondary()));
   bodyColumn_->addWidget(P::text(body_, localized(QStringLiteral("Preflight Skills Cost Disclaimer")), 9,
                                  Theme::Colors::textTertiary()));

@@ -49,9 +49,14 @@ QList<UsageBreakdownLine> breakdown(const QList<UsageSlice>& slices, double tota
   return lines;
 }
 
+QString cost(const UsageSlice& model, const QLocale& locale) {
+  return model.unpriced ? UsageDashboardText::kNoFigure : UsageDashboardText::dollars(model.cost, locale);
+}
+
 QString perTurn(const UsageSlice& model, const QLocale& locale) {
   const double each = model.turns >= 1 ? model.cost / double(model.turns) : 0;
-  return localizedFormat(QStringLiteral("Per Turn"), {UsageDashboardText::dollars(each, locale)});
+  return localizedFormat(QStringLiteral("Per Turn"),
+                         {model.unpriced ? UsageDashboardText::kNoFigure : UsageDashboardText::dollars(each, locale)});
 }
 
 }  // namespace UsageProjectRows

@@ -42,7 +42,9 @@ QString otherProjects(qsizetype count, const QLocale& locale = QLocale());
 // The three detail texts of an expanded row: tokens, turns and active days.
 QStringList details(const UsageProjectSlice& project, const QLocale& locale = QLocale());
 QList<UsageBreakdownLine> breakdown(const QList<UsageSlice>& slices, double total);
-// "Per Turn" with the dollar text of cost ÷ turns (0 without turns).
+// The model's dollar text; "—" for a model with an unpriced turn, never $0.00.
+QString cost(const UsageSlice& model, const QLocale& locale = QLocale());
+// "Per Turn" with the dollar text of cost ÷ turns (0 without turns), "—" for an unpriced model.
 QString perTurn(const UsageSlice& model, const QLocale& locale = QLocale());
 
 }  // namespace UsageProjectRows

@@ -19,9 +19,9 @@ QList<UsageVolumeTile> of(const UsageAggregates& aggregates, const QLocale& loca
           {QStringLiteral("Sessions Label"), UsageFormat::tokens(aggregates.sessions, locale)}};
 }
 
-std::optional<QString> unpricedWarning(const UsageAggregates& aggregates, const QLocale& locale) {
-  if (aggregates.unpricedTokens <= 0) return std::nullopt;
-  return localizedFormat(QStringLiteral("Unpriced Tokens"), {UsageFormat::tokens(aggregates.unpricedTokens, locale)});
+std::optional<QString> unpricedWarning(qint64 unpricedTokens, const QLocale& locale) {
+  if (unpricedTokens <= 0) return std::nullopt;
+  return localizedFormat(QStringLiteral("Unpriced Tokens"), {UsageFormat::tokens(unpricedTokens, locale)});
 }
 
 }  // namespace UsageVolumeTiles

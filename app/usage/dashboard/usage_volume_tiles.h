@@ -21,7 +21,8 @@ namespace UsageVolumeTiles {
 // input.
 double cacheHitRate(const UsageAggregates& aggregates);
 QList<UsageVolumeTile> of(const UsageAggregates& aggregates, const QLocale& locale = QLocale());
-// "Unpriced Tokens" with the count, only when some tokens have no price.
-std::optional<QString> unpricedWarning(const UsageAggregates& aggregates, const QLocale& locale = QLocale());
+// "Unpriced Tokens" with the count, only when some tokens have no price (the usage panel's and the
+// report's).
+std::optional<QString> unpricedWarning(qint64 unpricedTokens, const QLocale& locale = QLocale());
 
 }  // namespace UsageVolumeTiles

@@ -72,7 +72,8 @@ TEST_F(SessionCatalogTest, DerivedNamesFoldersAndLabels) {
   SessionCard named{QStringLiteral("n"), live(QStringLiteral("n"), QStringLiteral("/w"), 1, QStringLiteral("")),
                     summary(QStringLiteral("n"), 2, {}, {}, QStringLiteral(""), QStringLiteral("slug-n"))};
   const Case cases[] = {
-      {"live only: folder and label from the process", liveOnly, QStringLiteral("#live-onl"), QStringLiteral("/src/api/"),
+      {"live only, with no name: its folder's name, folder and label from the process", liveOnly, QStringLiteral("api"),
+       QStringLiteral("/src/api/"),
        QStringLiteral("api"), std::nullopt},
       {"a summary with an empty folder hides the live one; the label falls back", emptyCwd, QStringLiteral("#b"),
        QString(), QStringLiteral("web"), std::nullopt},

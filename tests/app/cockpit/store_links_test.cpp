@@ -87,8 +87,8 @@ TEST_F(StoreLinksTest, AnUpstreamAnswerIsRelayedToTheLinkedAgent) {
   const QJsonObject line = QJsonDocument::fromJson(logged).object();
   EXPECT_EQ(line.value(QStringLiteral("priority")).toString(), QStringLiteral("next"));
   const QString content = line.value(QStringLiteral("message")).toObject().value(QStringLiteral("content")).toString();
-  EXPECT_TRUE(content.startsWith(SessionPipeline::header({a->id(), a->requestedName(), a->cwd()}))) << content.toStdString();
-  EXPECT_TRUE(content.contains(QStringLiteral("\"") + a->requestedName() + QStringLiteral("\"")));
+  EXPECT_TRUE(content.startsWith(SessionPipeline::header({a->id(), store->cardTitles().cardDisplayName(*a), a->cwd()}))) << content.toStdString();
+  EXPECT_TRUE(content.contains(QStringLiteral("\"") + store->cardTitles().cardDisplayName(*a) + QStringLiteral("\"")));
   EXPECT_TRUE(content.endsWith(QStringLiteral("The answer is 42.")));
   const QString upSocket = testenv::home() + QStringLiteral("/.fake-claude/%1.socket").arg(a->terminal()->processId());
   EXPECT_FALSE(QFile::exists(upSocket)) << "nothing goes back upstream";

@@ -1,4 +1,6 @@
+#include <QAction>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QSignalSpy>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -7,7 +9,11 @@
 #include "card/cockpit_session.h"
 #include "catalog/session_prefs.h"
 #include "store_fixture.h"
+#include "card/view/controls/card_link_menus.h"
+#include "cockpit/card_link_toggles.h"
+#include "cockpit/card_links.h"
 #include "cockpit/card_names.h"
+#include "live/session_pipeline.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/card_titles.h"
 #include "cockpit/live_matching.h"
@@ -65,6 +71,37 @@ TEST_F(StoreNamesTest, ARenameReachesTheAgentAndDropsTheNickname) {
   EXPECT_TRUE(eventually([&] { return store->live().resolved().value(card->id()).name == QStringLiteral("x"); }));
   waitFor([] { return false; }, std::chrono::milliseconds(600));
   EXPECT_EQ(ticks.size(), 1) << "one tick follows the rename";
+}
+
+// A rename the agent takes shows at once where other cards name this one: the link menus and
+// their help, and the header of the answers it relays downstream.
+TEST_F(StoreNamesTest, ARenamedCardGoesByItsNewNameInLinkMenusAndRelaysAtOnce) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* up = nullptr;
+  const QString sessionId = openReachableAgent(*store, &up);
+  ASSERT_FALSE(sessionId.isEmpty());
+  CockpitSession* down = openAgent(*store, folder("down"));
+  ASSERT_TRUE(down && waitForAgent(*down));
+  ASSERT_TRUE(store->links().link(up->id(), down->id()));
+  SessionPipeline pipeline;
+  store->links().connectPipeline(pipeline);
+
+  ASSERT_TRUE(store->names().rename(sessionId, QStringLiteral("colour-agent")));
+  const CardTitles& titles = store->cardTitles();
+  EXPECT_EQ(titles.cardDisplayName(*up), QStringLiteral("colour-agent"));
+  EXPECT_EQ(CardLinkToggles::names(store->links().upstream(down->id()), titles), QStringLiteral("colour-agent"));
+  QMenu menu;
+  CardLinkMenus::fillInput(&menu, down, &store->registry(), &store->links(), &store->layout(), &titles);
+  QStringList entries;
+  for (const QAction* action : menu.actions()) entries << action->text();
+  EXPECT_TRUE(entries.contains(QStringLiteral("colour-agent"))) << entries.join(" | ").toStdString();
+  EXPECT_FALSE(entries.contains(up->requestedName())) << entries.join(" | ").toStdString();
+  QString relayedName;
+  for (const SessionPipeline::Card& card : pipeline.cards())
+    if (card.id == up->id()) relayedName = card.name;
+  EXPECT_EQ(relayedName, QStringLiteral("colour-agent"));
+  EXPECT_TRUE(SessionPipeline::header({up->id(), relayedName, up->cwd()}).contains(QStringLiteral("\"colour-agent\"")));
 }
 
 TEST_F(StoreNamesTest, ARenamedAgentCardKeepsTheNameInItsSlotAndAfterARestore) {

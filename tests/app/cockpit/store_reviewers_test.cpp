@@ -92,7 +92,8 @@ TEST_F(StoreReviewersTest, LinkTogglesFlipWhatTheyShowAndRefuseCycles) {
   // On C's input menu A may feed C directly.
   EXPECT_TRUE(CardLinkToggles::flipInput(links, C, A));
   EXPECT_EQ(links.links().value(A), (QSet<QUuid>{B, C}));
-  EXPECT_EQ(CardLinkToggles::names(links.upstream(C)), QStringLiteral("%1, %2").arg(a->requestedName(), b->requestedName()));
+  EXPECT_EQ(CardLinkToggles::names(links.upstream(C), store->cardTitles()),
+            QStringLiteral("%1, %2").arg(a->requestedName(), b->requestedName()));
   // Flipping again removes them, and the last one takes the key with it.
   EXPECT_TRUE(CardLinkToggles::flipInput(links, C, A));
   EXPECT_TRUE(CardLinkToggles::flipOutput(links, A, B));

@@ -75,14 +75,15 @@ TEST(ReportBuilder, DaysCutWorkToTheBoxAndCountTheRestOutside) {
   EXPECT_EQ(s.days[4].day, utc(2025, 3, 14, 0));
 }
 
-TEST(ReportBuilder, CostIsAbsentWithAnUnpricedRowWhileTheMeasuredCostLeavesOutRowsWithoutActivity) {
+TEST(ReportBuilder, TheCostLeavesOutAnUnpricedRowAndTheMeasuredCostRowsWithoutActivity) {
   ReportInput input = week();
   const double wed = utc(2025, 3, 12, 10);
   input.lines = {phase(wed, "P", "working"), ended(wed + 600, "P")};
   input.summaries = {summary("P", wed, wed + 600, 4, 1.5, "alpha"), summary("U", wed, wed + 60, 3, std::nullopt, "beta"),
                      summary("Z", wed, wed + 60, 0, std::nullopt, "gamma")};
   const ReportSnapshot s = input.build(kLater);
-  EXPECT_EQ(s.totals.cost, std::nullopt);
+  EXPECT_EQ(s.totals.cost, 1.5);
+  EXPECT_EQ(s.totals.unpricedTokens, 3000) << "U's three turns";
   EXPECT_EQ(s.totals.measuredCost, 1.5);
   EXPECT_EQ(s.totals.sessions, 3);
   EXPECT_EQ(s.totals.measuredSessions, 1);
@@ -190,6 +191,9 @@ TEST(ReportBuilder, TitlesFallThroughTrimmedTextsToTheFirstEightCharacters) {
   const QString emojiId = QString::fromUtf8("😀😀😀😀😀😀😀😀😀x");
   for (const QString& id : {QString("T1"), QString("T2"), QString("T3"), QString("abcdefghijk"), emojiId})
     input.summaries << summary(id, wed, wed + 60, 0, std::nullopt);
+  input.summaries << summary("N1", wed, wed + 60, 0, std::nullopt, "shop") << summary("F1", wed, wed + 60, 0, std::nullopt, "shop");
+  input.summaries[5].name = " colour-agent ";  // the name its card started it under
+  input.summaries[5].title = "An AI title";
   input.summaries[0].title = " Real title ";
   input.summaries[1].title = "   ";
   input.summaries[2].title = "";
@@ -201,6 +205,8 @@ TEST(ReportBuilder, TitlesFallThroughTrimmedTextsToTheFirstEightCharacters) {
   EXPECT_EQ(titles["T2"], "Live");
   EXPECT_EQ(titles["T3"], "a-slug");
   EXPECT_EQ(titles["abcdefghijk"], "#abcdefgh");
+  EXPECT_EQ(titles["N1"], "colour-agent");
+  EXPECT_EQ(titles["F1"], "shop") << "the folder's name before the id";
   EXPECT_EQ(titles[emojiId], "#" + QString::fromUtf8("😀😀😀😀😀😀😀😀"));
 }
 

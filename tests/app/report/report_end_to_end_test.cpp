@@ -9,6 +9,7 @@
 #include "report_log_lines.h"
 #include "support/test_env.h"
 #include "support/transcript_files.h"
+#include "unpriced_week.h"
 #include "usage/usage_log_scanner.h"
 
 using namespace reportlog;
@@ -75,13 +76,49 @@ TEST(ReportEndToEnd, AWeekFromTheLogAndTheTranscripts) {
   EXPECT_EQ(s.days[0].workingOutside, 3600);
   for (const ReportDay& day : s.days)
     for (const ActivitySegment& segment : day.segments) EXPECT_NE(segment.sessionId, "SAT");
-  EXPECT_EQ(s.totals.cost, std::nullopt);
+  EXPECT_GT(s.totals.cost.value_or(0), 0) << "U1's unpriced turn is left out";
+  EXPECT_EQ(s.totals.unpricedTokens, 150);
   ASSERT_TRUE(s.totals.measuredCost.has_value());
   EXPECT_GT(*s.totals.measuredCost, 0);
   // The window closed at 10:30; A and B resumed at 10:40.
   EXPECT_EQ(s.totals.deadTimeMedian, 600);
   EXPECT_EQ(s.totals.deadTimeHistogram, (WindowDeadTimeAnalysis::Histogram{1, 0, 0, 0}));
   EXPECT_TRUE(QDir(QDir::homePath() + "/.ambrel/system-sessions").exists());
+}
+
+}  // namespace
+
+namespace {
+
+// A model the price table does not know leaves its tokens out of the report's cost, as the usage
+// panel leaves them out: the two give the same total and the same count of unpriced tokens.
+TEST(ReportEndToEnd, TheCostTotalsWhatIsPricedAsTheUsagePanelDoes) {
+  const unpricedweek::Week week = unpricedweek::week();
+  const ReportSnapshot& s = week.report;
+  ASSERT_GT(week.usage.totalCost, 0);
+  ASSERT_GT(week.usage.unpricedTokens, 0);
+  ASSERT_TRUE(s.totals.cost.has_value());
+  EXPECT_DOUBLE_EQ(*s.totals.cost, week.usage.totalCost);
+  EXPECT_EQ(s.totals.unpricedTokens, week.usage.unpricedTokens);
+
+  const auto unknown = unpricedweek::model(s, unpricedweek::kUnknownModel);
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->cost, std::nullopt);
+  EXPECT_EQ(unknown->costShare, std::nullopt);
+  double priced = 0;
+  for (const ModelShare& share : s.models) {
+    if (share.name == unpricedweek::kUnknownModel) continue;
+    ASSERT_TRUE(share.cost && share.costShare) << share.name.toStdString();
+    EXPECT_DOUBLE_EQ(*share.costShare, *share.cost / *s.totals.cost);
+    priced += *share.cost;
+  }
+  EXPECT_DOUBLE_EQ(priced, *s.totals.cost) << "the models' costs add up to the total";
+  // MIX, the measured session, has an unpriced turn: its priced turns still count.
+  const auto sonnet = unpricedweek::model(s, "Sonnet 4.5");
+  ASSERT_TRUE(sonnet && sonnet->cost);
+  EXPECT_DOUBLE_EQ(s.totals.measuredCost.value_or(-1), *sonnet->cost);
+  ASSERT_EQ(s.groups.size(), 1);
+  EXPECT_EQ(s.groups[0].cost, s.totals.cost);
 }
 
 }  // namespace

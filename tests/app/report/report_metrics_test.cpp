@@ -69,13 +69,18 @@ TEST(ReportGroupRollups, BucketByGroupWithTheUngroupedTogether) {
   r2.turns = 3;
   r2.cost = 0.5;
   ReportRow r3;
-  r3.turns = 2;  // no cost: the bucket's cost is unknown
+  r3.turns = 2;  // no price: left out of the bucket's cost
   const QList<GroupRollup> rollups = ReportBuilder::groupRollups({r1, r2, r3}, 2400);
   ASSERT_EQ(rollups.size(), 2);
   EXPECT_EQ(rollups[0].id(), "__sem_grupo__");
-  EXPECT_EQ(rollups[0], (GroupRollup{std::nullopt, 2, 1800, 0, 5, std::nullopt, 0.75}));
+  EXPECT_EQ(rollups[0], (GroupRollup{std::nullopt, 2, 1800, 0, 5, 0.5, 0.75}));
   EXPECT_EQ(rollups[1], (GroupRollup{infra, 1, 600, 100, 0, 0.0, 0.25}));
   for (const GroupRollup& r : ReportBuilder::groupRollups({r1, r2}, 0)) EXPECT_EQ(r.workShare, 0);
+  // A bucket whose turns all lack a price has no cost at all; a priced model of an otherwise
+  // unpriced row still counts.
+  EXPECT_EQ(ReportBuilder::groupRollups({r3}, 0)[0].cost, std::nullopt);
+  r3.models = {{"Opus", 1, 100, 0.25}, {"mystery", 1, 100, std::nullopt}};
+  EXPECT_EQ(ReportBuilder::groupRollups({r3}, 0)[0].cost, 0.25);
 }
 
 TEST(ReportShares, SkipEmptyLabelsAndSumPerLabel) {

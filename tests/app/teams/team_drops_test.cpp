@@ -73,11 +73,12 @@ TEST_F(TeamDropsTest, ALiveCardMovesAndEveryOtherTextIsRefused) {
     const char* what;
     QString text;
     bool moves;
+    bool toast = moves;
   };
   for (const Case& c : {Case{"a card header", QStringLiteral("move:") + id, true},
                         Case{"a navigator row", QStringLiteral("navsess:") + lower(paired_->id()), true},
                         Case{"a sidebar row", lower(paired_->id()), true},
-                        Case{"a card without a live session", QStringLiteral("move:") + upper(loose_->id()), false},
+                        Case{"a card without a live session", QStringLiteral("move:") + upper(loose_->id()), false, true},
                         Case{"a card that is not in the cockpit", QStringLiteral("move:") + upper(QUuid::createUuid()), false},
                         Case{"braces", paired_->id().toString(), false}, Case{"35 characters", id.left(35), false},
                         Case{"a link drag", QStringLiteral("link:") + id, false},
@@ -86,7 +87,7 @@ TEST_F(TeamDropsTest, ALiveCardMovesAndEveryOtherTextIsRefused) {
     QSignalSpy changes(store_.get(), &WorkGroupStore::groupsChanged);
     const TeamDrops::Outcome outcome = drop({c.text}, alpha_);
     EXPECT_EQ(outcome.handled, c.moves) << c.what;
-    EXPECT_EQ(outcome.toast.has_value(), c.moves) << c.what;
+    EXPECT_EQ(outcome.toast.has_value(), c.toast) << c.what;
     EXPECT_EQ(store_->groupWithId(alpha_)->sessionIds.contains(QStringLiteral("s-live")), c.moves) << c.what;
     if (!c.moves) {
       EXPECT_EQ(changes.count(), 0) << c.what;
@@ -97,6 +98,34 @@ TEST_F(TeamDropsTest, ALiveCardMovesAndEveryOtherTextIsRefused) {
   EXPECT_TRUE(again.handled) << "a session already in the team counts as moved";
   EXPECT_EQ(again.toast->text, QStringLiteral("Moved to alpha"));
   EXPECT_EQ(store_->groupWithId(alpha_)->sessionIds.count(QStringLiteral("s-live")), 1);
+}
+
+// A shell dropped on a team is refused with a word saying why, as is an agent whose session has
+// not registered; the team is left as it was.
+TEST_F(TeamDropsTest, AShellOrAnUnregisteredAgentIsRefusedWithAToastSayingWhy) {
+  CockpitSession::Creation shellCreation = named(QStringLiteral("sh"));
+  shellCreation.program = CockpitProgram::shell();
+  auto shell = makeCard(shellCreation);
+  cards_.append(shell.get());
+  const auto dropWithShells = [&](const QStringList& texts) {
+    return TeamDrops::mover(*store_, {SidebarCards::ids(cards_), resolved_, SidebarCards::shellIds(cards_)}, texts, alpha_,
+                            false);
+  };
+  const QStringList before = store_->groupWithId(alpha_)->sessionIds;
+  const TeamDrops::Outcome refused = dropWithShells({QStringLiteral("move:") + upper(shell->id())});
+  EXPECT_FALSE(refused.handled);
+  ASSERT_TRUE(refused.toast);
+  EXPECT_EQ(refused.toast->text, QStringLiteral("A terminal cannot join a team: a team holds agent sessions."));
+  EXPECT_EQ(refused.toast->style, Toaster::Style::error);
+  const TeamDrops::Outcome waiting = dropWithShells({QStringLiteral("navsess:") + lower(loose_->id())});
+  ASSERT_TRUE(waiting.toast);
+  EXPECT_EQ(waiting.toast->text, QStringLiteral("This agent cannot join a team until its session has registered."));
+  EXPECT_EQ(store_->groupWithId(alpha_)->sessionIds, before);
+  // With a live agent among the dropped cards the move goes on and says where it went.
+  const TeamDrops::Outcome mixed = dropWithShells({upper(shell->id()), upper(paired_->id())});
+  EXPECT_TRUE(mixed.handled);
+  EXPECT_EQ(mixed.toast->text, QStringLiteral("Moved to alpha"));
+  EXPECT_FALSE(dropWithShells({QStringLiteral("plain text")}).toast) << "a text that names no card says nothing";
 }
 
 TEST_F(TeamDropsTest, OneToastNamesTheTeamTheLastSessionLeft) {

@@ -62,8 +62,26 @@ TEST_F(PreflightAuditTest, InstructionFilesAndTheirFindings) {
   const auto files = Audit::scanInstructions(folder);
   ASSERT_EQ(files.size(), 2);
   EXPECT_EQ(files.at(0), (InstructionFileAudit{folder + "/CLAUDE.md", 1, 1, InstructionFileAudit::Kind::claudeMd}));
-  EXPECT_EQ(files.at(1).lineCount, 3);  // CR and LF are two breaks
+  EXPECT_EQ(files.at(1).lineCount, 1);  // a CR LF ends the one line
   EXPECT_EQ(files.at(1).estimatedTokens, 1000);  // "\r\n" is one character
+}
+
+// Lines are counted as `wc -l` counts them: a 640-line file whose last line ends is 640 lines.
+TEST_F(PreflightAuditTest, LinesAreCountedAsWcCountsThem) {
+  const struct {
+    QByteArray text;
+    qint64 lines;
+  } cases[] = {{lines(640) + "\n", 640}, {"1\n2\n3\n4\n5\n", 5}, {"1\n2\n3\n4\n5", 5}, {"one\r\ntwo\r\n", 2},
+               {"x", 1}, {"\n", 1}, {"a\n\nb\n", 3}, {"old\rmac\r", 2}};
+  for (const auto& c : cases) {
+    testenv::writeFile(folder + "/CLAUDE.md", c.text);
+    const auto files = Audit::scanInstructions(folder);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files.first().lineCount, c.lines) << c.text.toStdString();
+  }
+  testenv::writeFile(folder + "/CLAUDE.md", lines(640) + "\n");
+  EXPECT_EQ(Audit::findings(Audit::scanInstructions(folder), {}, {}, {}, std::nullopt, false),
+            (QList<PreflightFinding>{{FKind::instructionFileLarge, FSeverity::warning, "CLAUDE.md:640"}}));
 }
 
 TEST_F(PreflightAuditTest, LargeCutAndUnsafeFilesAreHandledWithoutBlocking) {

@@ -78,7 +78,7 @@ TEST_F(PreflightSkillsAdvisorTest, SendsTheExactPromptWithBodiesCutAndOutsideFil
   const QString dataset =
       "## SKILL.md\npath: " + folder + "/.claude/skills/big/SKILL.md\nlines: 1\nhas_references_dir: false\n"
       "has_scripts_dir: false\nbody:\n```\n" + emoji.left(24000) + "\n```\n\n"
-      "## SKILL.md\npath: " + folder + "/.claude/skills/leak/SKILL.md\nlines: 2\nhas_references_dir: false\n"
+      "## SKILL.md\npath: " + folder + "/.claude/skills/leak/SKILL.md\nlines: 1\nhas_references_dir: false\n"
       "has_scripts_dir: false\nbody:\n```\n\n```";
   EXPECT_EQ(lastPrompt(), PreflightSkillsAdvisor::instructions() + "\n\nMeus dados de uso:\n\n```json\n" + dataset + "\n```");
   EXPECT_FALSE(server.requests().last().body.contains("SECRET"));

@@ -1,11 +1,13 @@
 // The real agent CLI prices the turns it runs in its own cost record (`total_cost_usd` and
 // `modelUsage` of its JSON result); the usage scanner, reading the transcript the agent wrote,
-// gives the session the same cost within a cent, for a standard and a fast-mode turn.
+// gives the session the same cost within a cent, for a standard and a fast-mode turn; a fork's
+// copy of its parent's turns stays the parent's, and a session run under a name is listed by it.
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "catalog/session_card.h"
 #include "real_agent.h"
 #include "support/test_env.h"
 #include "transcripts/usage_pricing.h"
@@ -26,6 +28,16 @@ MessagesStandIn::Usage turnUsage(const char* model, const char* speed) {
   u.cacheWrite1h = 20'000;
   u.speed = QString::fromLatin1(speed);
   return u;
+}
+
+// The summaries of every session the agent wrote in the test's HOME, read by the usage scanner.
+QList<SessionSummary> scannedSummaries() {
+  UsageLogScanner::Options options;
+  options.projectsRoot = testenv::home() + QStringLiteral("/.claude/projects");
+  options.home = testenv::home();
+  UsageLogScanner scanner(options);
+  scanner.scan(std::nullopt);
+  return scanner.summaries(std::nullopt);
 }
 
 }  // namespace
@@ -58,14 +70,9 @@ TEST_F(RealAgentUsage, TheScannedCostIsTheAgentsOwn) {
     const double agentCost = record.value(QStringLiteral("costUSD")).toDouble();
     EXPECT_GT(agentCost, 1.0);
 
-    UsageLogScanner::Options options;
-    options.projectsRoot = testenv::home() + QStringLiteral("/.claude/projects");
-    options.home = testenv::home();
-    UsageLogScanner scanner(options);
-    scanner.scan(std::nullopt);
     std::optional<double> scanned;
     std::string seen;
-    for (const SessionSummary& s : scanner.summaries(std::nullopt)) {
+    for (const SessionSummary& s : scannedSummaries()) {
       if (s.sessionId == session) scanned = s.cost;
       seen += s.sessionId.toStdString() + " " + std::to_string(s.turns) + " turns " +
               (s.cost ? std::to_string(*s.cost) : std::string("no cost")) + "; ";
@@ -87,4 +94,50 @@ TEST_F(RealAgentUsage, TheAgentsDefaultModelHasAPrice) {
   ASSERT_FALSE(model.isEmpty());
   EXPECT_TRUE(UsagePricing::rate(model)) << "no price for the agent's default model " << model.toStdString();
   EXPECT_TRUE(UsagePricing::contextWindow(model)) << model.toStdString();
+}
+
+// A session resumed once and then forked (`--resume A --fork-session`): the fork's transcript
+// holds a copy of A's history, and whichever file the scanner reads first, A keeps its own turns
+// and the fork has its one.
+TEST_F(RealAgentUsage, AForkKeepsItsParentsTurnsWithTheParent) {
+  acceptOnboarding();
+  standIn->setUsage(turnUsage("claude-opus-4-8", ""));
+  const auto sessionOf = [](QProcess& run) {
+    return QJsonDocument::fromJson(run.readAllStandardOutput()).object().value(QStringLiteral("session_id")).toString();
+  };
+  const QStringList json{QStringLiteral("--output-format"), QStringLiteral("json")};
+  auto first = startPrint(QStringLiteral("say one"), json);
+  ASSERT_EQ(finish(*first), 0) << first->readAllStandardError().toStdString();
+  const QString parent = sessionOf(*first);
+  auto second = startPrint(QStringLiteral("say two"), QStringList{QStringLiteral("--resume"), parent} + json);
+  ASSERT_EQ(finish(*second), 0) << second->readAllStandardError().toStdString();
+  auto fork = startPrint(QStringLiteral("say fork"),
+                         QStringList{QStringLiteral("--resume"), parent, QStringLiteral("--fork-session")} + json);
+  ASSERT_EQ(finish(*fork), 0) << fork->readAllStandardError().toStdString();
+  const QString child = sessionOf(*fork);
+  ASSERT_FALSE(parent.isEmpty() || child.isEmpty() || parent == child);
+  ASSERT_TRUE(testenv::readFile(transcriptOf(child)).contains(("\"requestSessionId\":\"" + parent + "\"").toUtf8()))
+      << "the fork's copy names the session that made it";
+
+  QHash<QString, qint64> turns;
+  for (const SessionSummary& s : scannedSummaries()) turns.insert(s.sessionId, s.turns);
+  EXPECT_EQ(turns.value(parent), 2);
+  EXPECT_EQ(turns.value(child), 1);
+}
+
+// A session the agent ran under a name (`--name`, as a card starts it) is listed by that name once
+// no card shows it, as the Sessions tab and the report list it.
+TEST_F(RealAgentUsage, ASessionIsListedUnderTheNameItRanUnder) {
+  acceptOnboarding();
+  auto run = startPrint(QStringLiteral("say one"), {QStringLiteral("--name"), QStringLiteral("colour-agent"),
+                                                    QStringLiteral("--output-format"), QStringLiteral("json")});
+  ASSERT_EQ(finish(*run), 0) << run->readAllStandardError().toStdString();
+  const QString session =
+      QJsonDocument::fromJson(run->readAllStandardOutput()).object().value(QStringLiteral("session_id")).toString();
+  std::optional<SessionSummary> found;
+  for (const SessionSummary& s : scannedSummaries())
+    if (s.sessionId == session) found = s;
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->name, QStringLiteral("colour-agent"));
+  EXPECT_EQ((SessionCard{session, std::nullopt, *found}.displayName()), QStringLiteral("colour-agent"));
 }

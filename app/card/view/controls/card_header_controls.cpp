@@ -89,14 +89,14 @@ void CardHeaderControls::buildStrip(QWidget* header) {
   row->addWidget(reviewMenu_);
   inputMenu_ = new CardLinkBadge(QStringLiteral("arrow.down"), strip_);
   inputMenu_->fill = [this](QMenu* menu) {
-    CardLinkMenus::fillInput(menu, session_, parts_.registry, parts_.links, parts_.layout);
+    CardLinkMenus::fillInput(menu, session_, parts_.registry, parts_.links, parts_.layout, parts_.titles);
   };
   row->addWidget(inputMenu_);
   linkDivider_ = HairlineDivider::make(strip_, Qt::Vertical);
   linkDivider_->setFixedHeight(12);
   row->addWidget(linkDivider_);
   outputMenu_ = new CardLinkBadge(QStringLiteral("arrow.up"), strip_);
-  outputMenu_->fill = [this](QMenu* menu) { CardLinkMenus::fillOutput(menu, session_, parts_.registry, parts_.links); };
+  outputMenu_->fill = [this](QMenu* menu) { CardLinkMenus::fillOutput(menu, session_, parts_.registry, parts_.links, parts_.titles); };
   row->addWidget(outputMenu_);
   linksLog_ = new CardLinkBadgesLog(session_, parts_.live, inputMenu_, outputMenu_, strip_);
 }
@@ -174,10 +174,10 @@ void CardHeaderControls::refreshLinks() {
   const int out = int(links.downstream(session_->id()).size());
   const bool inChanged = inputMenu_->setCount(in);
   inputMenu_->setLook(in > 0 ? QColor(Theme::Colors::accent()) : QColor(Theme::Colors::textTertiary()),
-                      CardLinkMenus::inputHelp(*session_, links));
+                      CardLinkMenus::inputHelp(*session_, links, *parts_.titles));
   const bool outChanged = outputMenu_->setCount(out);
   outputMenu_->setLook(out > 0 ? QColor(Theme::Colors::accent()) : QColor(Theme::Colors::textTertiary()),
-                       CardLinkMenus::outputHelp(*session_, links));
+                       CardLinkMenus::outputHelp(*session_, links, *parts_.titles));
   if (inChanged || outChanged) linksLog_->schedule();
 }
 
@@ -208,10 +208,11 @@ void CardHeaderControls::fillOverflow(QMenu* menu, CardOverflowMenu::Entries ent
     if (self) CardReviewMenu::fill(submenu, self->session_, self->parts_.reviewers, self->parts_.titles, self->parts_.review);
   };
   entries.input = [self](QMenu* submenu) {
-    if (self) CardLinkMenus::fillInput(submenu, self->session_, self->parts_.registry, self->parts_.links, self->parts_.layout);
+    if (self) CardLinkMenus::fillInput(submenu, self->session_, self->parts_.registry, self->parts_.links, self->parts_.layout,
+                                        self->parts_.titles);
   };
   entries.output = [self](QMenu* submenu) {
-    if (self) CardLinkMenus::fillOutput(submenu, self->session_, self->parts_.registry, self->parts_.links);
+    if (self) CardLinkMenus::fillOutput(submenu, self->session_, self->parts_.registry, self->parts_.links, self->parts_.titles);
   };
   entries.forks = [self](QMenu* into) { if (self) self->forks_->fill(into); };
   CardOverflowMenu::fill(menu, entries);

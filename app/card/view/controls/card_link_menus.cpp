@@ -8,6 +8,7 @@
 #include "cockpit/card_link_toggles.h"
 #include "cockpit/card_links.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "gateways/card_model_menu.h"
 #include "kit/localization_manager.h"
@@ -19,10 +20,10 @@ namespace {
 using LinkFlip = bool (*)(CardLinks&, const QUuid&, const QUuid&);
 
 // One toggle per other card, or the text saying there is none.
-void addLinkToggles(QMenu* menu, CockpitSession* session, CardRegistry* registry, CardLinks* links, const QString& title,
-                bool outgoing) {
+void addLinkToggles(QMenu* menu, CockpitSession* session, const CardRegistry& registry, CardLinks* links,
+                    const CardTitles& titles, const QString& title, bool outgoing) {
   menu->addSection(localized(title));
-  const QList<CockpitSession*> others = CardLinkToggles::candidates(*registry, session->id());
+  const QList<CockpitSession*> others = CardLinkToggles::candidates(registry, session->id());
   if (others.isEmpty()) {
     menu->addAction(localized(QStringLiteral("Cockpit Output None Available")))->setEnabled(false);
     return;
@@ -31,7 +32,7 @@ void addLinkToggles(QMenu* menu, CockpitSession* session, CardRegistry* registry
   QPointer<CardLinks> graph(links);
   const QUuid self = session->id();
   for (CockpitSession* other : others) {
-    QAction* item = menu->addAction(CardModelMenu::menuText(other->requestedName()));
+    QAction* item = menu->addAction(CardModelMenu::menuText(titles.cardDisplayName(*other)));
     item->setCheckable(true);
     item->setChecked(outgoing ? links->links().value(self).contains(other->id())
                               : links->links().value(other->id()).contains(self));
@@ -44,36 +45,37 @@ void addLinkToggles(QMenu* menu, CockpitSession* session, CardRegistry* registry
 
 }  // namespace
 
-void fillOutput(QMenu* menu, CockpitSession* session, CardRegistry* registry, CardLinks* links) {
-  if (!session || !registry || !links) return;
-  addLinkToggles(menu, session, registry, links, QStringLiteral("Cockpit Output Menu Title"), true);
+void fillOutput(QMenu* menu, CockpitSession* session, CardRegistry* registry, CardLinks* links, const CardTitles* titles) {
+  if (!session || !registry || !links || !titles) return;
+  addLinkToggles(menu, session, *registry, links, *titles, QStringLiteral("Cockpit Output Menu Title"), true);
 }
 
-void fillInput(QMenu* menu, CockpitSession* session, CardRegistry* registry, CardLinks* links, CockpitLayoutState* layout) {
-  if (!session || !registry || !links || !layout) return;
-  addLinkToggles(menu, session, registry, links, QStringLiteral("Cockpit Input Menu Title"), false);
+void fillInput(QMenu* menu, CockpitSession* session, CardRegistry* registry, CardLinks* links, CockpitLayoutState* layout,
+               const CardTitles* titles) {
+  if (!session || !registry || !links || !layout || !titles) return;
+  addLinkToggles(menu, session, *registry, links, *titles, QStringLiteral("Cockpit Input Menu Title"), false);
   const QList<CockpitSession*> feeding = links->upstream(session->id());
   if (feeding.isEmpty()) return;
   menu->addSection(localized(QStringLiteral("Cockpit Input Header")));
   QPointer<CockpitLayoutState> focus(layout);
   for (CockpitSession* upstream : feeding) {
     const QUuid id = upstream->id();
-    menu->addAction(CardModelMenu::menuText(upstream->requestedName()), menu, [focus, id] {
+    menu->addAction(CardModelMenu::menuText(titles->cardDisplayName(*upstream)), menu, [focus, id] {
       if (focus) focus->setFocused(id);
     });
   }
 }
 
-QString inputHelp(const CockpitSession& session, const CardLinks& links) {
+QString inputHelp(const CockpitSession& session, const CardLinks& links, const CardTitles& titles) {
   const QList<CockpitSession*> feeding = links.upstream(session.id());
   if (feeding.isEmpty()) return localized(QStringLiteral("Cockpit Input Empty"));
-  return localizedFormat(QStringLiteral("Cockpit Input Some"), {CardLinkToggles::names(feeding)});
+  return localizedFormat(QStringLiteral("Cockpit Input Some"), {CardLinkToggles::names(feeding, titles)});
 }
 
-QString outputHelp(const CockpitSession& session, const CardLinks& links) {
+QString outputHelp(const CockpitSession& session, const CardLinks& links, const CardTitles& titles) {
   const QList<CockpitSession*> fed = links.downstream(session.id());
   if (fed.isEmpty()) return localized(QStringLiteral("Cockpit Output Empty"));
-  return localizedFormat(QStringLiteral("Cockpit Output Some"), {CardLinkToggles::names(fed)});
+  return localizedFormat(QStringLiteral("Cockpit Output Some"), {CardLinkToggles::names(fed, titles)});
 }
 
 }  // namespace CardLinkMenus

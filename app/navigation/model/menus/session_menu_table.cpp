@@ -58,10 +58,10 @@ QList<NavigatorMenuEntry> SessionMenuTable::entries(const SessionMenuFacts& fact
   if (facts.favorite)
     menu.append(sessionEntry(*facts.favorite ? QStringLiteral("Session Unfavorite") : QStringLiteral("Session Favorite"),
                              actions.toggleFavorite));
-  if (facts.hasLiveSession) {
+  // Without a team to move to (and none to leave) the section would be a title over nothing.
+  if (const QList<NavigatorMenuEntry> teams = teamSection(facts, actions); facts.hasLiveSession && !teams.isEmpty()) {
     const QString key = QStringLiteral("Teams Assign Menu");
-    menu.append(NavigatorMenuEntry::group(NavigatorMenuEntry::Kind::section, key, localized(key),
-                                          teamSection(facts, actions)));
+    menu.append(NavigatorMenuEntry::group(NavigatorMenuEntry::Kind::section, key, localized(key), teams));
   }
   if (facts.startingOrRunning && !facts.asleep)
     menu.append(sessionEntry(facts.isShell ? QStringLiteral("Session Sleep Menu Shell") : QStringLiteral("Session Sleep Menu"),

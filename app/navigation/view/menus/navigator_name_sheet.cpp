@@ -39,7 +39,11 @@ NavigatorNameSheet::NavigatorNameSheet(const QString& titleKey, const QString& c
   connect(field_, &QLineEdit::returnPressed, this, [this] { if (onConfirm) onConfirm(); });
   connect(confirm_, &QPushButton::clicked, this, [this] { if (onConfirm) onConfirm(); });
   connect(cancel_, &QPushButton::clicked, this, &NavigatorNameSheet::reject);
-  QTimer::singleShot(0, field_, [this] { field_->setFocus(Qt::OtherFocusReason); });
+  // The proposed name is selected, so that typing replaces it.
+  QTimer::singleShot(0, field_, [this] {
+    field_->setFocus(Qt::OtherFocusReason);
+    field_->selectAll();
+  });
   refresh();
 }
 

@@ -8,6 +8,7 @@
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/live_matching.h"
 #include "cockpit/resumable_session.h"
+#include "teams/sidebar_cards.h"
 #include "teams/team_drops.h"
 #include "teams/teams_sidebar_actions.h"
 #include "groups/team_move_notice.h"
@@ -118,11 +119,14 @@ void NavigatorTeamActions::removeMember(const NavigatorRow& member) {
 
 bool NavigatorTeamActions::dropSessions(const QStringList& items, const std::optional<QString>& teamId) {
   if (!cockpit_.present()) return false;
-  QSet<QUuid> ids;
-  for (const CockpitSession* card : cockpit_.registry->sessions()) ids.insert(card->id());
-  const TeamDrops::Outcome outcome =
-      TeamDrops::mover(cockpit_.stores->groups, {ids, cockpit_.live->resolved()}, items, teamId, false);
-  if (!outcome.handled) return false;
+  const QList<CockpitSession*> cards = cockpit_.registry->sessions();
+  const TeamDrops::Outcome outcome = TeamDrops::mover(
+      cockpit_.stores->groups, {SidebarCards::ids(cards), cockpit_.live->resolved(), SidebarCards::shellIds(cards)}, items,
+      teamId, false);
+  if (!outcome.handled) {
+    TeamsSidebarActions::tell(outcome);  // a refused card says why
+    return false;
+  }
   // Worded as the navigator's membership changes are: a drop onto a team deleted meanwhile only
   // took the sessions out, and says so only when they left a team.
   TeamMoveNotice::announceMove(cockpit_.stores->groups, outcome.origin, teamId);

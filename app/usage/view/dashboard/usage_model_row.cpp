@@ -55,7 +55,7 @@ void UsageModelRow::setModel(const UsageSlice& model) {
   swatch_ = UsagePalette::forModel(model.label)();
   name_->setText(model.label);
   tokens_->setText(UsageFormat::tokens(model.tokens));
-  cost_->setText(UsageDashboardText::dollars(model.cost));
+  cost_->setText(UsageProjectRows::cost(model));
   cost_->setToolTip(UsageDashboardText::noPriceHint(model.label).value_or(QString()));
   perTurn_->setText(UsageProjectRows::perTurn(model));
   update();

@@ -69,7 +69,7 @@ QWidget* UsageVolumeColumn::tile(const QString& key, QWidget* parent) {
 void UsageVolumeColumn::setAggregates(const UsageAggregates& aggregates) {
   const QList<UsageVolumeTile> tiles = UsageVolumeTiles::of(aggregates);
   for (qsizetype i = 0; i < tiles.size() && i < values_.size(); ++i) values_[i]->setText(tiles[i].value);
-  const std::optional<QString> warning = UsageVolumeTiles::unpricedWarning(aggregates);
+  const std::optional<QString> warning = UsageVolumeTiles::unpricedWarning(aggregates.unpricedTokens);
   warning_->setVisible(warning.has_value());
   warning_->setText(warning.value_or(QString()));
 }

@@ -96,6 +96,7 @@ TEST_F(GatewaySetupStateTest, ReachResultsMapToTheirLines) {
       {{true, true, std::nullopt, std::nullopt}, true, localized("Gateway Setup Test Reachable No Models")},
       {{true, true, 0, std::nullopt}, true, localized("Gateway Setup Test Reachable No Models")},
       {{true, true, 3, std::nullopt}, true, localizedFormat("Gateway Setup Test Reachable", {"3"})},
+      {{true, true, 1, std::nullopt}, true, "Connected: 1 model available."},
   };
   for (const auto& c : cases) {
     GatewaySetupState state = with("http://localhost:4000", "k");

@@ -67,6 +67,10 @@ TEST_F(GatewayModelFieldTest, ListsTheCatalogueAndFollowsItsStates) {
   EXPECT_EQ(main.text(), "mid");
   EXPECT_EQ(told.last(), "mid");
   EXPECT_EQ(told.first(), "t") << "typing is told keystroke by keystroke";
+  EXPECT_EQ(main.statusLine()->text(), QString()) << "the help tells what an empty field means: not under a model";
+  main.setText(QString());
+  EXPECT_EQ(main.statusLine()->text(), "help");
+  main.setText("mid");
 
   modelsAnswer = answer(401);
   catalog.refreshNow(server.baseUrl(), "k");

@@ -176,4 +176,15 @@ TEST_F(NavigatorDialogsTest, WorkspaceAndTeamSheetsOpenOnlyWithTheirOperations) 
   EXPECT_TRUE(eventually([&] { return nameSheet() == nullptr; }));
 }
 
+// A name sheet opens with its proposed name selected, so that typing replaces it.
+TEST_F(NavigatorDialogsTest, TheProposedNameIsSelectedSoTypingReplacesIt) {
+  NavigatorNameSheet sheet(QStringLiteral("Navigator New Workspace Title"), QStringLiteral("Navigator Create Project"),
+                           localized(QStringLiteral("Workspace Untitled")));
+  sheet.show();
+  ASSERT_TRUE(eventually([&] { return sheet.field()->hasSelectedText(); }));
+  EXPECT_EQ(sheet.field()->selectedText(), QStringLiteral("Untitled Workspace"));
+  QTest::keyClicks(sheet.field(), QStringLiteral("Docs"));
+  EXPECT_EQ(sheet.field()->text(), QStringLiteral("Docs"));
+}
+
 }  // namespace

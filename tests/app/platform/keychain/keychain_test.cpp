@@ -12,6 +12,7 @@
 
 #include "platform/keychain/file_keychain.h"
 #include "platform/keychain/secret_service_keychain.h"
+#include "support/private_bus.h"
 #include "support/secret_service_fixture.h"
 #include "support/test_env.h"
 #include "kit/test_host.h"
@@ -146,6 +147,20 @@ TEST_F(RealSecretServiceTest, NoKeyringDaemonIsUnavailable) {
   }
 }
 
+// A session bus where no keyring service runs but one can be started on demand (the desktop's
+// service files): the keyring the call starts has no default collection, which is no keyring the
+// user runs, and is told as none running rather than as a refusal or a lock.
+TEST(SecretServiceKeychainTest, AKeyringStartedOnlyByTheCallIsNoneRunning) {
+  PrivateBus bus(QStringLiteral("/usr/share/dbus-1/services"));
+  ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString();
+  qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+  SecretServiceKeychain keychain;
+  const Keychain::Item added = keychain.addAccount(kService, kAccount, "x");
+  EXPECT_EQ(added.status, Status::failed);
+  EXPECT_EQ(added.code, Keychain::Failure::unavailable) << added.meaning.toStdString();
+  EXPECT_EQ(Keychain::failureText(added.code), QStringLiteral("No keyring service is running. Start one, then try again."));
+}
+
 TEST(SecretServiceKeychainTest, NoBusIsUnavailableForAccountItems) {
   qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + home("no-bus")));
   const Keychain::Item item = SecretServiceKeychain().readAccount(kService, kAccount);
@@ -167,3 +182,4 @@ TEST(KeychainTest, FileStoreAddsAccountItemsOnce) {
 }
 
 }  // namespace
+

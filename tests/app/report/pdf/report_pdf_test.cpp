@@ -13,11 +13,14 @@
 #include <QThread>
 
 #include "../report_paper_fixture.h"
+#include "../unpriced_week.h"
 #include "kit/appearance.h"
 #include "report/pdf/report_page_view.h"
 #include "report/pdf/report_pdf_renderer.h"
 #include "report/pdf/report_pdf_writer.h"
 #include "report/report_page_builder.h"
+#include "report/report_texts.h"
+#include "kit/localization_manager.h"
 #include "support/test_env.h"
 
 namespace {
@@ -100,7 +103,8 @@ TEST(ReportPdfPages, DrawnBlocksStayWithinTheirEstimates) {
       {.days = 11, .models = 60, .groups = 12, .sessions = 27, .outOfScope = 40},
       {.days = 17, .groups = 2, .sessions = 200, .outOfScope = 40, .insights = true}, {.days = 31, .models = 2, .groups = 12}};
   for (const reportpaper::Sizes& shape : shapes) {
-    const ReportSnapshot snapshot = reportpaper::snapshot(shape);
+    ReportSnapshot snapshot = reportpaper::snapshot(shape);
+    snapshot.totals.unpricedTokens = 188'000;  // the cover's line on what the cost leaves out
     const QList<ReportPage> pages = ReportPageBuilder::paginate(snapshot, explanation);
     const ReportDocumentContext context = contextFor(snapshot, int(pages.size()));
     for (const ReportPage& page : pages) {
@@ -240,6 +244,27 @@ TEST(ReportPdfWriter, TablesDrawNamesAsTheyAreStored) {
   EXPECT_TRUE(text.contains("invoicefdp.exe")) << text.toStdString();
   EXPECT_TRUE(text.contains("opstim")) << text.toStdString();
   EXPECT_TRUE(text.contains("tmux two")) << text.toStdString();
+}
+
+// The PDF of a week with a model the price table does not know: the cost tile is what is
+// priced, a line says what was left out, the unknown model reads "—" for its cost and share and
+// never $0.00, and the wall clock tile says what it counts, as the tab does.
+TEST(ReportPdfWriter, TheCoverTotalsWhatIsPricedAndSaysWhatItCounts) {
+  const unpricedweek::Week week = unpricedweek::week();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("week.pdf");
+  const QList<ReportPage> pages = ReportPageBuilder::paginate(week.report, ReportPageView::outOfScopeExplanationHeight());
+  ASSERT_FALSE(write(pages, contextFor(week.report, int(pages.size())), path).failure);
+  const QString text = run("pdftotext", {"-layout", path, "-"});
+  EXPECT_TRUE(text.contains(ReportTexts::money(week.usage.totalCost))) << text.toStdString();
+  EXPECT_TRUE(text.simplified().contains("have no price and are left out of the costs")) << text.toStdString();
+  EXPECT_TRUE(text.simplified().contains(localized("Report KPI Wall Clock Note"))) << text.toStdString();
+  QString unknownLine;
+  for (const QString& line : text.split('\n'))
+    if (line.contains(unpricedweek::kUnknownModel)) unknownLine = line;
+  ASSERT_FALSE(unknownLine.isEmpty()) << text.toStdString();
+  EXPECT_EQ(unknownLine.count(QStringLiteral("\u2014")), 2) << unknownLine.toStdString();
+  EXPECT_FALSE(text.contains("$0.00")) << text.toStdString();
 }
 
 TEST(ReportPdfRenderer, TheDefaultNameUsesWesternDigits) {

@@ -23,6 +23,7 @@
 #include <QToolTip>
 
 #include "../report_paper_fixture.h"
+#include "../unpriced_week.h"
 #include "kit/appearance.h"
 #include "kit/duration_format.h"
 #include "kit/widgets/fitting_label.h"
@@ -31,6 +32,7 @@
 #include "report/report_prefs.h"
 #include "report/report_prefs_file.h"
 #include "report/report_store.h"
+#include "report/report_texts.h"
 #include "report/view/report_export.h"
 #include "report/view/report_figure_card.h"
 #include "report/view/report_filter_bar.h"
@@ -41,6 +43,7 @@
 #include "report/view/report_timebox_sheet.h"
 #include "report/view/report_timeline_bar_view.h"
 #include "report/view/report_view_style.h"
+#include "usage/dashboard/usage_volume_tiles.h"
 #include "support/test_env.h"
 
 namespace {
@@ -103,6 +106,40 @@ TEST(ReportSectionsView, ShowsTheMembersInOrderEachBuiltOnce) {
   EXPECT_FALSE(empty.page->exportButton()->isEnabled());
 }
 
+// Over a week with a model the price table does not know, the overview's cost is what is priced,
+// with the usage panel's words for what was left out, and the unpriced model reads "—" in both
+// cost columns.
+TEST(ReportSectionsView, TheCostShowsWhatIsPricedAndSaysWhatWasLeftOut) {
+  const unpricedweek::Week week = unpricedweek::week();
+  ShownPage shown = showReport(week.report);
+  ReportSectionsView* sections = shown.page->sections();
+  EXPECT_EQ(sections->findChild<ReportFigureCard*>("Report KPI Cost")->value()->text(),
+            ReportTexts::money(week.usage.totalCost));
+  auto* note = sections->findChild<QLabel*>("unpricedNote");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->text(), UsageVolumeTiles::unpricedWarning(week.usage.unpricedTokens));
+  EXPECT_TRUE(note->text().contains("have no price and are left out of the costs")) << note->text().toStdString();
+  auto* models = sections->findChild<ReportModelsTable*>("modelsTable");
+  ASSERT_NE(models, nullptr);
+  bool sawUnknown = false;
+  for (int i = 0; i < week.report.models.size(); ++i) {
+    const QStringList texts = models->cellTexts(i);
+    if (texts[0] == unpricedweek::kUnknownModel) {
+      sawUnknown = true;
+      EXPECT_EQ(texts[3], ReportTexts::dash());
+      EXPECT_EQ(texts[4], ReportTexts::dash());
+    } else {
+      EXPECT_TRUE(texts[3].startsWith('$')) << texts[3].toStdString();
+      EXPECT_TRUE(texts[4].endsWith('%')) << texts[4].toStdString();
+    }
+  }
+  EXPECT_TRUE(sawUnknown);
+
+  // Everything priced: no note.
+  ShownPage priced = showReport(fullReport());
+  EXPECT_EQ(priced.page->sections()->findChild<QLabel*>("unpricedNote"), nullptr);
+}
+
 TEST(ReportSectionsView, SessionRowsShowTheirMeasuredTimesAndHints) {
   const auto timeline = [](QList<std::pair<double, double>> workSpans) {
     SessionTimeline t;
@@ -147,6 +184,23 @@ TEST(ReportSectionsView, SessionRowsShowTheirMeasuredTimesAndHints) {
   EXPECT_EQ(outside.cellTexts(0), (QStringList{"claude in tmux 2", dash, dash, dash, "2", dash, ""}));
   EXPECT_TRUE(outside.hints(0).isEmpty());
   EXPECT_EQ(outside.headerHeight(), 0);
+}
+
+TEST(ReportSectionsView, OneDecisionReadsInTheSingular) {
+  QList<ReportRow> rows(2);
+  rows[0].decisions = 1;
+  rows[0].decisionTime = 95;
+  rows[1].decisions = 2;
+  rows[1].decisionTime = 95;
+  ReportSessionTable table(rows);
+  table.resize(900, table.sizeHint().height());
+  const auto decisionsHint = [&](int row) {
+    for (const ReportSessionTable::Hint& hint : table.hints(row))
+      if (hint.tooltip.contains("decision")) return hint.tooltip;
+    return QString();
+  };
+  EXPECT_EQ(decisionsHint(0), QStringLiteral("1 permission decision, %1 spent deciding").arg(DurationFormat::compact(95)));
+  EXPECT_EQ(decisionsHint(1), QStringLiteral("2 permission decisions, %1 spent deciding").arg(DurationFormat::compact(95)));
 }
 
 TEST(ReportSectionsView, AHoverOverTheDecisionsHintShowsItsTooltipAndBuildsNothing) {
@@ -316,6 +370,8 @@ TEST(ReportTimeboxSheet, EditsACopyAndSavesOnlyAValidBox) {
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->startPicker()->time(), QTime(10, 0)) << "the stored box, not the default";
   EXPECT_EQ(sheet->abandonStepper()->value(), 1) << "90 s shows as one minute";
+  EXPECT_EQ(sheet->cancelButton()->text(), QStringLiteral("Cancel")) << "one button confirms: Save";
+  EXPECT_EQ(sheet->saveButton()->text(), QStringLiteral("Save"));
   sheet->endPicker()->setTime(QTime(10, 0));
   EXPECT_FALSE(sheet->invalidWarning()->isHidden());
   EXPECT_FALSE(sheet->saveButton()->isEnabled());

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSettings>
 
@@ -311,6 +312,19 @@ TEST_F(PreflightSheetTest, AnAuditAnsweringAfterTheSheetIsGoneChangesNothing) {
   EXPECT_FALSE(held.calls.first().context) << "the context went with the sheet";
   held.calls.first().done(twoServers());  // no crash under the sanitizers, nothing told
   EXPECT_EQ(outcomes(), 0);
+}
+
+TEST_F(PreflightSheetTest, OneSkillAndOneLineReadInTheSingular) {
+  make();
+  PreflightAuditSnapshot audit;
+  audit.instructions = {{"/tmp/proj/CLAUDE.md", 1, 3, InstructionFileAudit::Kind::claudeMd}};
+  audit.skills = {{"/tmp/proj/.claude/skills/one/SKILL.md", 1, 40, false, false}};
+  held.answer(audit);
+  const QString shown = texts(sheet).join(u'\n');
+  EXPECT_TRUE(shown.contains(QRegularExpression("(^|\\n)1 skill($|\\n)"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("CLAUDE.md: 1 line, about")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QRegularExpression(": 1 line($|\\n)"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains("1 skills") || shown.contains("1 lines")) << shown.toStdString();
 }
 
 TEST_F(PreflightSheetTest, OutsideTextStaysPlainAndBounded) {

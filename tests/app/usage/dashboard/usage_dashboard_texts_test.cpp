@@ -168,9 +168,8 @@ TEST(UsageVolumeTiles, CacheHitRateTokensAndTheUnpricedLine) {
   }
   UsageAggregates none;
   EXPECT_EQ(UsageVolumeTiles::of(none, kEnglish)[1].value, "0.0%");
-  EXPECT_FALSE(UsageVolumeTiles::unpricedWarning(none));
-  none.unpricedTokens = 1;
-  EXPECT_EQ(UsageVolumeTiles::unpricedWarning(none, kEnglish), localizedFormat("Unpriced Tokens", {"1"}));
+  EXPECT_FALSE(UsageVolumeTiles::unpricedWarning(none.unpricedTokens));
+  EXPECT_EQ(UsageVolumeTiles::unpricedWarning(1, kEnglish), localizedFormat("Unpriced Tokens", {"1"}));
   // Counts at the ends of the range do not overflow the input side.
   UsageAggregates extreme;
   extreme.totalTokens = std::numeric_limits<qint64>::min();

@@ -35,6 +35,7 @@
 #include "vault/sync/vault_sync_engine.h"
 #include "platform/keychain/file_keychain.h"
 #include "platform/keychain/keychain.h"
+#include "support/private_bus.h"
 #include "support/test_env.h"
 
 namespace {
@@ -290,6 +291,23 @@ TEST_F(EnvVaultViewTest, LockedByTheKeychainTheBannerSaysWhy) {
   EXPECT_FALSE(view.bannerStatus()->isHidden());
   EXPECT_EQ(view.bannerStatus()->text(), Keychain::failureText(store.state().lockedBy->status));
   EXPECT_FALSE(view.bannerStatus()->text().isEmpty());
+}
+
+// No keyring service runs, though the bus could start one on demand: the first save cannot keep
+// a key, and the banner says that no keyring service runs, not that a keyring is locked.
+TEST_F(EnvVaultViewTest, WithNoKeyringRunningTheBannerSaysSo) {
+  PrivateBus bus(QStringLiteral("/usr/share/dbus-1/services"));
+  ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString();
+  qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+  EnvVaultCrypto::setKeyOverride(std::nullopt);
+  EnvVaultStore store;
+  EnvVaultView view(store, auth, chooser, confirmer);
+  view.show();
+  view.appeared();
+  store.create("API", VaultKind::generic);
+  EXPECT_FALSE(view.banner()->isHidden());
+  EXPECT_EQ(view.bannerStatus()->text(), QStringLiteral("No keyring service is running. Start one, then try again."))
+      << (store.state().lockedBy ? store.state().lockedBy->textForm().toStdString() : std::string("not locked"));
 }
 
 TEST_F(EnvVaultViewTest, WithoutASecretServiceAFirstWindowOpensLockedAndItsHintIsWhole) {

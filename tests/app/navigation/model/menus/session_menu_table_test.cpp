@@ -72,6 +72,9 @@ TEST(SessionMenuTable, EntriesFollowTheCard) {
   SessionMenuFacts asleep = runningAgent();
   asleep.asleep = true;
 
+  SessionMenuFacts inTeams = runningAgent();
+  inTeams.teams = {{QStringLiteral("team-a"), QStringLiteral("Alpha")}};
+
   SessionMenuFacts exited = runningAgent();
   exited.startingOrRunning = false;
   exited.favorite.reset();
@@ -82,16 +85,16 @@ TEST(SessionMenuTable, EntriesFollowTheCard) {
        runningAgent(),
        {"Session Clone Here Title", "Session Clone Worktree Title", "[Session Handoff Menu Title]",
         "Session Handoff Here Title", "Session Handoff New Workspace Title", "Session Rename", "Session Favorite",
-        "[Teams Assign Menu]", "Session Sleep Menu", "---", close}},
+        "Session Sleep Menu", "---", close}},
       {"outside a repository: clone and handoff blocked",
        outsideRepo,
        {"Session Clone Here Title", "Session Clone Worktree Blocked!", "[Session Handoff Menu Title]",
         "Session Handoff Here Title", "Session Handoff New Workspace Blocked!", "Session Rename", "Session Favorite",
-        "[Teams Assign Menu]", "Session Sleep Menu", "---", close}},
+        "Session Sleep Menu", "---", close}},
       {"running but not forkable keeps the handoff",
        notForkable,
        {"[Session Handoff Menu Title]", "Session Handoff Here Title", "Session Handoff New Workspace Title",
-        "Session Rename", "Session Favorite", "[Teams Assign Menu]", "Session Sleep Menu", "---", close}},
+        "Session Rename", "Session Favorite", "Session Sleep Menu", "---", close}},
       {"agent without live or resumable session: no rename",
        nameless,
        {"Session Favorite", "Session Sleep Menu", "---", close}},
@@ -105,12 +108,16 @@ TEST(SessionMenuTable, EntriesFollowTheCard) {
        asleep,
        {"Session Clone Here Title", "Session Clone Worktree Title", "[Session Handoff Menu Title]",
         "Session Handoff Here Title", "Session Handoff New Workspace Title", "Session Rename", "Session Favorite",
-        "[Teams Assign Menu]", "---", close}},
+        "---", close}},
+      {"with a team to move to: the team section",
+       inTeams,
+       {"Session Clone Here Title", "Session Clone Worktree Title", "[Session Handoff Menu Title]",
+        "Session Handoff Here Title", "Session Handoff New Workspace Title", "Session Rename", "Session Favorite",
+        "[Teams Assign Menu]", "Alpha", "Session Sleep Menu", "---", close}},
       {"exited without favourite key",
        exited,
        {"Session Clone Here Title", "Session Clone Worktree Title", "[Session Handoff Menu Title]",
-        "Session Handoff Here Title", "Session Handoff New Workspace Title", "Session Rename", "[Teams Assign Menu]",
-        "---", close}},
+        "Session Handoff Here Title", "Session Handoff New Workspace Title", "Session Rename", "---", close}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(shape(SessionMenuTable::entries(c.facts, {})), c.expected) << c.name;

@@ -14,12 +14,14 @@
 #include <QTest>
 #include <limits>
 
+#include "../../../report/unpriced_week.h"
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/fitting_label.h"
 #include "markdown/view/markdown_text.h"
 #include "usage/dashboard/usage_dashboard_text.h"
+#include "usage/dashboard/usage_volume_tiles.h"
 #include "usage/usage_palette.h"
 #include "usage/usage_store.h"
 #include "usage/view/dashboard/usage_bar_track.h"
@@ -334,6 +336,35 @@ TEST_F(UsageDashboardBlocksTest, ModelRowsWithTheirColoursAndPerTurnCost) {
   a.byModel.clear();
   block->setAggregates(a);
   EXPECT_TRUE(block->rows().isEmpty());
+}
+
+// Over transcripts with a priced and an unpriced model, the unpriced model's row reads "—" for
+// its cost and its cost per turn, never $0.00, while the priced one keeps its dollars and the
+// volume column says what was left out.
+TEST_F(UsageDashboardBlocksTest, AnUnpricedModelRowShowsADashNotZeroDollars) {
+  const UsageAggregates a = unpricedweek::week().usage;
+  auto* block = shown(new UsageModelsBlock(*usage->history()));
+  block->setAggregates(a);
+  ASSERT_EQ(block->rows().size(), a.byModel.size());
+  bool sawUnknown = false;
+  for (int i = 0; i < block->rows().size(); ++i) {
+    const UsageModelRow* row = block->rows()[i];
+    if (a.byModel[i].label == unpricedweek::kUnknownModel) {
+      sawUnknown = true;
+      EXPECT_EQ(row->cost()->text(), UsageDashboardText::kNoFigure);
+      EXPECT_EQ(row->perTurn()->text(), localizedFormat("Per Turn", {UsageDashboardText::kNoFigure}));
+      EXPECT_EQ(row->cost()->toolTip(), localizedFormat("Usage No Price Known", {unpricedweek::kUnknownModel}));
+    } else {
+      EXPECT_EQ(row->cost()->text(), UsageDashboardText::dollars(a.byModel[i].cost));
+      EXPECT_GT(a.byModel[i].cost, 0);
+    }
+  }
+  EXPECT_TRUE(sawUnknown);
+  auto* volume = shown(new UsageVolumeColumn(*usage->history()));
+  volume->setAggregates(a);
+  auto* warning = volume->findChild<QLabel*>("unpricedWarning");
+  ASSERT_NE(warning, nullptr);
+  EXPECT_EQ(warning->text(), UsageVolumeTiles::unpricedWarning(a.unpricedTokens));
 }
 
 TEST_F(UsageDashboardBlocksTest, OutsideLabelsShowAsOneElidedPlainLineAndBadFiguresAsADash) {
