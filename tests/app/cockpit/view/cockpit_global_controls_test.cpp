@@ -12,7 +12,7 @@
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "cockpit/view/cockpit_window_view.h"
 #include "kit/localization_manager.h"
-#include "kit/widgets/cockpit_header_icon_button.h"
+#include "kit/widgets/icon_button.h"
 #include "phone/mobile_server.h"
 
 namespace {
