@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "kit/localization_manager.h"
 #include "kit/native_name.h"
 #include "kit/paths.h"
 #include "kit/theme.h"
@@ -163,6 +164,35 @@ TEST_F(Explorer, LettersColoursDiffsAndMenusFollowEachFilesStatus) {
   ASSERT_TRUE(toasts.drain());
   view->tree()->openDiff(rowOf(QStringLiteral("new.txt")));
   EXPECT_TRUE(toasts.waitFor(QStringLiteral("Untracked files have no diff yet")));
+}
+
+// After a real merge conflict the tree marks each conflicted file as one, apart from the
+// untracked files' "U", and its tooltip says so.
+TEST_F(Explorer, AConflictIsMarkedAsAConflictNotAsUntracked) {
+  const QString root = Paths::canonical(repos.makeEveryCaseRepo(QStringLiteral("merged")));
+  show({explorerProject(QStringLiteral("P"), root)}, QStringLiteral("P"), root);
+  store.refreshGitStatus(root);
+  ASSERT_TRUE(scmtest::eventually([&] { return store.statusMap(root) != nullptr; }));
+  settle();
+  struct Case {
+    const char* name;
+    QChar letter;
+    QColor colour;
+    bool tip;
+  };
+  const Case cases[] = {{"c.txt", u'!', Theme::Colors::alarm(), true},
+                        {"both.txt", u'!', Theme::Colors::alarm(), true},
+                        {"my file.txt", u'U', Theme::Colors::allow(), false},
+                        {"mm.txt", u'M', Theme::Colors::cancel(), false}};
+  for (const Case& c : cases) {
+    const int row = rowOf(QString::fromUtf8(c.name));
+    ASSERT_GE(row, 0) << c.name;
+    const ExplorerRow& r = view->rows()->row(row);
+    EXPECT_EQ(view->rows()->badge(r), c.letter) << c.name;
+    EXPECT_EQ(FileTreeRowPainter::gitColor(c.letter), c.colour) << c.name;
+    const QString tip = view->rows()->index(row).data(Qt::ToolTipRole).toString();
+    EXPECT_EQ(tip, c.tip ? localized("Explorer Conflict Tooltip") : QString()) << c.name;
+  }
 }
 
 TEST_F(Explorer, CopyPathPutsTheFullPathAndShortensOnlyTheHomeFolderItself) {
