@@ -51,6 +51,14 @@ class Explorer : public ::testing::Test {
     settle();
   }
 
+  // Shows the one project P of `root`, selected, once its status was read.
+  void showReadProject(const QString& root) {
+    show({explorerProject(QStringLiteral("P"), root)}, QStringLiteral("P"), root);
+    store.refreshGitStatus(root);
+    ASSERT_TRUE(scmtest::eventually([&] { return store.statusMap(root) != nullptr; }));
+    settle();
+  }
+
   // Lets the coalesced rebuilds run.
   void settle() {
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
@@ -125,10 +133,7 @@ TEST_F(Explorer, LettersColoursDiffsAndMenusFollowEachFilesStatus) {
   scmtest::writeBytes(at + "dir/in.txt", "changed");
   scmtest::writeBytes(at + "fresh/f.txt", "f");
   QFile::remove(root + QStringLiteral("/del.txt"));
-  show({explorerProject(QStringLiteral("P"), root)}, QStringLiteral("P"), root);
-  store.refreshGitStatus(root);
-  ASSERT_TRUE(scmtest::eventually([&] { return store.statusMap(root) != nullptr; }));
-  settle();
+  showReadProject(root);
 
   struct Case {
     const char* name;
@@ -170,10 +175,7 @@ TEST_F(Explorer, LettersColoursDiffsAndMenusFollowEachFilesStatus) {
 // untracked files' "U", and its tooltip says so.
 TEST_F(Explorer, AConflictIsMarkedAsAConflictNotAsUntracked) {
   const QString root = Paths::canonical(repos.makeEveryCaseRepo(QStringLiteral("merged")));
-  show({explorerProject(QStringLiteral("P"), root)}, QStringLiteral("P"), root);
-  store.refreshGitStatus(root);
-  ASSERT_TRUE(scmtest::eventually([&] { return store.statusMap(root) != nullptr; }));
-  settle();
+  showReadProject(root);
   struct Case {
     const char* name;
     QChar letter;
@@ -298,10 +300,7 @@ TEST_F(Explorer, HostileNamesEachGetTheirOwnRowLetterAndDragUri) {
   const QByteArray at = NativeName::encode(root) + '/';
   const QList<QByteArray> names{"line\nfeed", "-rf", "a -> b", "*.txt", "caf\xe9"};
   for (const QByteArray& name : names) scmtest::writeBytes(at + name, "x");
-  show({explorerProject(QStringLiteral("P"), root)}, QStringLiteral("P"), root);
-  store.refreshGitStatus(root);
-  ASSERT_TRUE(scmtest::eventually([&] { return store.statusMap(root) != nullptr; }));
-  settle();
+  showReadProject(root);
   for (const QByteArray& name : names) {
     const int row = rowOf(NativeName::decode(name));
     ASSERT_GE(row, 0) << name.constData();
