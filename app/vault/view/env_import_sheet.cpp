@@ -80,6 +80,9 @@ EnvImportSheet::EnvImportSheet(EnvVaultStore& store, QString vaultId, VaultFileC
   connect(&store_, &EnvVaultStore::changed, this, [this] { model_->setExistentes(vaultKeys(store_, vaultId_)); });
   model_->setExistentes(vaultKeys(store_, vaultId_));
   reparse();
+  // The text is what the sheet is for: it takes the keyboard first, the file button comes after it.
+  QWidget::setTabOrder(editor_, choose_);
+  editor_->setFocus();
 }
 
 QWidget* EnvImportSheet::buildInput() {

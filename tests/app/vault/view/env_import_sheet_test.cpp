@@ -236,6 +236,7 @@ TEST_F(EnvImportSheetTest, TheChooseButtonReadsTheChosenFileOrSaysWhyNot) {
   sheet.show();
   ASSERT_TRUE(sheet.chooseButton()->isVisible());
   EXPECT_EQ(sheet.chooseButton()->text(), localized("Vault Import Choose File"));
+  EXPECT_EQ(sheet.focusWidget(), sheet.editor()) << "typed text goes to the editor, not the button";
   EXPECT_FALSE(sheet.fileError()->isVisible());
 
   sheet.setTexto("KEPT=1");
