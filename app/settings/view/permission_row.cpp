@@ -66,7 +66,7 @@ void PermissionRow::build(const Texts& texts, const WizardVariant* variant) {
   missing_->setObjectName(QStringLiteral("permissionMissing"));
   missing_->setWordWrap(true);
   missing_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  missing_->setMaximumWidth(variant ? 150 : 170);
+  missing_->setMaximumWidth(variant ? 160 : 190);
   layout->addWidget(missing_);
   grant_ = new QPushButton(localized(QStringLiteral("Grant")), this);
   grant_->setObjectName(QStringLiteral("grantButton"));
@@ -133,12 +133,13 @@ void PermissionRow::request() {
 
 void PermissionRow::show(PermState state) {
   shown_ = state;
-  symbol_->setSymbol(symbol_->symbol(), state == PermState::granted ? Theme::Colors::allow : Theme::Colors::textSecondary);
-  grant_->setVisible(state == PermState::notRequested);
-  openSettings_->setVisible(state == PermState::denied);
   // Granted means nothing without the device or model it is for: the row says what is missing.
   const std::optional<QString> missing = center_ ? center_->missing(permission_) : std::nullopt;
+  const bool usable = state == PermState::granted && !missing;
+  symbol_->setSymbol(symbol_->symbol(), usable ? Theme::Colors::allow : Theme::Colors::textSecondary);
+  grant_->setVisible(state == PermState::notRequested);
+  openSettings_->setVisible(state == PermState::denied);
   missing_->setText(missing.value_or(QString()));
   missing_->setVisible(missing.has_value());
-  granted_->setVisible(state == PermState::granted && !missing);
+  granted_->setVisible(usable);
 }

@@ -1,8 +1,8 @@
 // One permission row of the settings window: its symbol (the allow colour once granted), its title
 // over its detail, and by state a "Granted" mark, a "Grant" button (asks) or an "Open Settings"
 // button (opens the desktop's settings). Where the computer lacks what the permission serves (a
-// camera, a microphone, a speech model), a line says so and no "Granted" mark shows. The row
-// follows its permission's state and what is missing in the centre.
+// camera, a microphone, a speech model), a line says so, and neither the "Granted" mark nor the
+// allow colour shows. The row follows its permission's state and what is missing in the centre.
 // The first-run wizard's variant is smaller (system-font title, a "Required"/"Optional" tag under
 // it, small buttons) and starts no second request while one is still waiting for its answer.
 // Main thread.
