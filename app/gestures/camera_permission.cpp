@@ -99,6 +99,8 @@ CameraAuthorization authorizationStatus() {
   return consentStored() ? CameraAuthorization::authorized : CameraAuthorization::notDetermined;
 }
 
+bool hasDevice() { return !videoNodes().isEmpty(); }
+
 QString statusLabel(CameraAuthorization status) {
   switch (status) {
     case CameraAuthorization::notDetermined: return localized(QStringLiteral("Not Yet Requested"));

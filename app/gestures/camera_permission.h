@@ -29,6 +29,8 @@ QString deviceFolder();
 
 // Read fresh on every call.
 CameraAuthorization authorizationStatus();
+// Whether the device folder holds any video node (a camera, or another capture device).
+bool hasDevice();
 // The localised label of an authorisation ("Unknown" for a value outside the four).
 QString statusLabel(CameraAuthorization status);
 

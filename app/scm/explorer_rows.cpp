@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "kit/localization_manager.h"
 #include "kit/native_name.h"
 #include "kit/paths.h"
 #include "navigation/model/navigator_row_builder.h"
@@ -35,8 +36,14 @@ ExplorerRows::ExplorerRows(WorkspaceStore* workspace, WorktreeStore* worktrees, 
 int ExplorerRows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
 QVariant ExplorerRows::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rows_.size() || role != Qt::DisplayRole) return {};
+  if (!index.isValid() || index.row() >= rows_.size()) return {};
   const ExplorerRow& r = rows_.at(index.row());
+  if (role == Qt::ToolTipRole) {
+    const GitFileStatus* record = status(r);
+    if (record && record->isUnmerged()) return localized(QStringLiteral("Explorer Conflict Tooltip"));
+    return {};
+  }
+  if (role != Qt::DisplayRole) return {};
   return r.kind == ExplorerRow::Kind::section ? r.node.displayName : r.entry.name;
 }
 
@@ -163,6 +170,7 @@ const GitFileStatus* ExplorerRows::status(const ExplorerRow& r) const {
 std::optional<QChar> ExplorerRows::badge(const ExplorerRow& r) const {
   const GitFileStatus* record = status(r);
   if (!record) return std::nullopt;
+  if (record->isUnmerged()) return QLatin1Char('!');
   return record->badge();
 }
 

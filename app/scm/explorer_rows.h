@@ -4,7 +4,7 @@
 // `FileTreeStore` (read on first display, cached after). The list is rebuilt once per event-loop
 // turn after the workspace (sections, folders, dotfiles, project), the listings or the worktree
 // store's groups changed; a status read only marks the rows of its worktree as changed, so their
-// letters repaint without a rebuild. Main thread only.
+// letters repaint without a rebuild. A conflicted file's tooltip says it is one. Main thread only.
 #pragma once
 
 #include <QAbstractListModel>
@@ -56,6 +56,7 @@ class ExplorerRows : public QAbstractListModel {
   // The entry's status record: none outside the worktree, before its first read or when git
   // lists nothing for exactly that path.
   const GitFileStatus* status(const ExplorerRow& row) const;
+  // The row's letter: the status's badge, "!" for a merge conflict (never the untracked "U").
   std::optional<QChar> badge(const ExplorerRow& row) const;
   // A file with a status record outside the untracked area.
   bool canViewDiff(const ExplorerRow& row) const;

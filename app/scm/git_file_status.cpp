@@ -13,6 +13,13 @@ SourceControlArea GitFileStatus::area() const {
   return SourceControlArea::staged;
 }
 
+bool GitFileStatus::isUnmerged() const {
+  const QChar u = QLatin1Char('U');
+  if (index == u || workTree == u) return true;
+  return (index == QLatin1Char('A') && workTree == QLatin1Char('A')) ||
+         (index == QLatin1Char('D') && workTree == QLatin1Char('D'));
+}
+
 size_t qHash(const GitFileStatus& status, size_t seed) {
   return qHashMulti(seed, status.relativePath, status.index, status.workTree);
 }

@@ -20,6 +20,8 @@ struct GitFileStatus {
   std::optional<QChar> badge() const;
   // untracked for "??", changes for a blank index code, staged otherwise (never conflicts).
   SourceControlArea area() const;
+  // The codes of an unmerged path (a merge conflict): DD, AU, UD, UA, DU, AA, UU.
+  bool isUnmerged() const;
 
   bool operator==(const GitFileStatus&) const = default;
 };

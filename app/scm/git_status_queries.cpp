@@ -1,6 +1,7 @@
 #include "scm/git_status_queries.h"
 
 #include "kit/graphemes.h"
+#include "kit/native_name.h"
 #include "scm/git_unmerged_parser.h"
 
 namespace GitWorktrees {
@@ -53,6 +54,26 @@ std::optional<QString> currentBranch(const QString& path) {
 Output fileDiff(const QString& relativePath, bool staged, const QString& worktreePath) {
   const QStringList options = staged ? QStringList{QStringLiteral("--cached")} : QStringList{};
   return runGitRead(worktreePath, diffArguments(options, {relativePath}));
+}
+
+std::optional<QString> stagedRenameSource(const QString& relativePath, const QString& worktreePath) {
+  const Output output = runGitRead(worktreePath, {QStringLiteral("diff"), QStringLiteral("--cached"),
+                                                  QStringLiteral("--name-status"), QStringLiteral("-M"), QStringLiteral("-z")});
+  if (output.status != 0) return std::nullopt;
+  // NUL-separated: a status, then one path, or the source and the new path for R and C.
+  const QList<QByteArray> fields = output.rawOut.split('\0');
+  for (qsizetype at = 0; at < fields.size(); ++at) {
+    const QByteArray& code = fields[at];
+    if (code.isEmpty()) continue;
+    if (!code.startsWith('R') && !code.startsWith('C')) {
+      ++at;
+      continue;
+    }
+    if (at + 2 >= fields.size()) break;
+    if (code.startsWith('R') && NativeName::decode(fields[at + 2]) == relativePath) return NativeName::decode(fields[at + 1]);
+    at += 2;
+  }
+  return std::nullopt;
 }
 
 QSet<QString> unmergedPaths(const QString& worktreePath) {

@@ -29,6 +29,9 @@ QStringList statusArguments();
 std::optional<QString> currentBranch(const QString& path);
 // One file's diff: the index against HEAD when `staged`, else the working tree against the index.
 Output fileDiff(const QString& relativePath, bool staged, const QString& worktreePath);
+// The path the index holds `relativePath` renamed from (a staged rename, found the way git's
+// rename detection finds it over the whole index); none for any other file or when git fails.
+std::optional<QString> stagedRenameSource(const QString& relativePath, const QString& worktreePath);
 // Paths with unmerged index entries; empty when git fails.
 QSet<QString> unmergedPaths(const QString& worktreePath);
 bool isUnmerged(const QString& relativePath, const QString& worktreePath);

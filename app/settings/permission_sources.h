@@ -31,4 +31,8 @@ class PermissionSources {
   virtual void request(Permission permission, QObject* context, std::function<void()> done) = 0;
   // Opens the desktop's settings for the permission. A hint for the user when nothing opened.
   virtual std::optional<QString> openSettings(Permission permission) = 0;
+  // What this computer lacks for the permission to be of use (no camera, no microphone, no
+  // speech model for the dictation language), as its row says it; none when nothing is missing.
+  // Read at once, like `status`.
+  virtual std::optional<QString> missing(Permission permission) = 0;
 };

@@ -22,8 +22,10 @@ bool PermissionsCenter::allGranted() const {
 }
 
 void PermissionsCenter::refresh() {
-  for (const Permission permission : {Permission::camera, Permission::microphone, Permission::speech})
+  for (const Permission permission : {Permission::camera, Permission::microphone, Permission::speech}) {
     write(permission, PermissionRules::captureState(sources_->status(permission)));
+    writeMissing(permission, sources_->missing(permission));
+  }
   // One settings object for both flags: opening it is most of a refresh's own cost.
   const QSettings settings;
   write(Permission::accessibility,
@@ -56,6 +58,14 @@ void PermissionsCenter::request(Permission permission, std::function<void()> don
 
 void PermissionsCenter::openSettings(Permission permission) {
   if (const auto hint = sources_->openSettings(permission)) Toaster::shared().show(*hint, Toaster::Style::info);
+}
+
+void PermissionsCenter::writeMissing(Permission permission, const std::optional<QString>& missing) {
+  std::optional<QString>& held = missing_[static_cast<std::size_t>(permission)];
+  if (held == missing) return;
+  held = missing;
+  Q_EMIT missingChanged(permission);
+  Q_EMIT changed();
 }
 
 void PermissionsCenter::write(Permission permission, PermState state) {

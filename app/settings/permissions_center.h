@@ -3,8 +3,9 @@
 // or opens its settings on request, and ends every request with a refresh. Each state is written
 // through a comparing setter: a real change signals that permission's stateChanged, then
 // changed(); an unchanged refresh signals nothing. Notifications are answered later, so they are
-// written last. It keeps nothing of its own beyond the two "asked once" flags in QSettings.
-// Main thread.
+// written last. With each refresh it also reads what the computer lacks for the camera, the
+// microphone and speech (a device, a model), signalled the same way through missingChanged. It
+// keeps nothing of its own beyond the two "asked once" flags in QSettings. Main thread.
 #pragma once
 
 #include <QList>
@@ -12,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "settings/perm_state.h"
 #include "settings/permission.h"
@@ -30,6 +32,10 @@ class PermissionsCenter : public QObject {
   PermState accessibility() const { return state(Permission::accessibility); }
   PermState screenRecording() const { return state(Permission::screenRecording); }
   PermState notifications() const { return state(Permission::notifications); }
+  // What the computer lacks for the permission to be of use, as the sources said at the last refresh.
+  const std::optional<QString>& missing(Permission permission) const {
+    return missing_[static_cast<std::size_t>(permission)];
+  }
   // The five the phone counts: camera, microphone, speech, accessibility, notifications.
   QList<PermState> counted() const;
   // Camera, microphone, speech and screen recording granted.
@@ -48,11 +54,14 @@ class PermissionsCenter : public QObject {
 
  Q_SIGNALS:
   void stateChanged(Permission permission, PermState state);
+  void missingChanged(Permission permission);
   void changed();
 
  private:
   void write(Permission permission, PermState state);
+  void writeMissing(Permission permission, const std::optional<QString>& missing);
 
   std::shared_ptr<PermissionSources> sources_;
   std::array<PermState, 6> states_;
+  std::array<std::optional<QString>, 6> missing_;
 };

@@ -165,7 +165,8 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   dragSelect_ = std::make_unique<DragSelectController>();
   activity_ = std::make_unique<SessionActivityRecorder>();
   permissionsCenter_ =
-      std::make_unique<PermissionsCenter>(std::make_shared<DesktopPermissionSources>(SpeechPermissionProbe::desktop()));
+      std::make_unique<PermissionsCenter>(std::make_shared<DesktopPermissionSources>(
+          SpeechPermissionProbe::desktop(), [settings = voiceSettings_.get()] { return settings->sttLocale(); }));
   permissionsWindow_ = std::make_unique<PermissionsWindowController>();
   wizardWindow_ = new WizardWindowController(this);
   tutorialWindow_ = new TutorialWindowController(this);

@@ -1,6 +1,8 @@
 #include "shell/desktop_permission_sources.h"
 
 #include <QGuiApplication>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QPointer>
 
 #include "actuation/accessibility_permission.h"
@@ -9,7 +11,9 @@
 #include "gestures/camera_permission.h"
 #include "kit/localization_manager.h"
 #include "shell/settings_opener.h"
+#include "voice/speech_locale.h"
 #include "voice/speech_permission_probe.h"
+#include "voice/sphinx_decoder.h"
 #include "voice/speech_recognizer.h"
 
 namespace {
@@ -59,8 +63,9 @@ std::optional<QString> hintUnless(bool opened, const char* key, const char* text
 
 }  // namespace
 
-DesktopPermissionSources::DesktopPermissionSources(std::shared_ptr<SpeechPermissionProbe> speech)
-    : speech_(std::move(speech)) {}
+DesktopPermissionSources::DesktopPermissionSources(std::shared_ptr<SpeechPermissionProbe> speech,
+                                                   std::function<QLocale()> dictationLocale)
+    : speech_(std::move(speech)), dictationLocale_(std::move(dictationLocale)) {}
 
 Status DesktopPermissionSources::status(Permission permission) {
   switch (permission) {
@@ -69,6 +74,27 @@ Status DesktopPermissionSources::status(Permission permission) {
     case Permission::speech: return fromSpeechProbe(speech_->speech());
     default: return Status::unknown;
   }
+}
+
+std::optional<QString> DesktopPermissionSources::missing(Permission permission) {
+  switch (permission) {
+    case Permission::camera:
+      if (!CameraPermission::hasDevice()) return localized(QStringLiteral("Permission Missing Camera"));
+      return std::nullopt;
+    case Permission::microphone:
+      if (QMediaDevices::audioInputs().isEmpty()) return localized(QStringLiteral("Permission Missing Microphone"));
+      [[fallthrough]];
+    case Permission::speech:
+      if (speechModelMissing()) return localized(QStringLiteral("Permission Missing Speech Model"));
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+// The recogniser serves the dictation language only with its model installed.
+bool DesktopPermissionSources::speechModelMissing() const {
+  const QLocale locale = dictationLocale_ ? dictationLocale_() : QLocale::system();
+  return !SpeechLocale::recognizable(locale) || !SphinxDecoder::installed(SphinxDecoder::defaultConfig());
 }
 
 bool DesktopPermissionSources::accessibilityTrusted() { return Actuation::isTrusted(); }

@@ -209,6 +209,12 @@ SphinxDecoder::Config SphinxDecoder::defaultConfig() {
           base + QStringLiteral("cmudict-en-us.dict"), QString()};
 }
 
+bool SphinxDecoder::installed(const Config& config) {
+  for (const QString& path : {config.acousticModel, config.languageModel, config.dictionary})
+    if (!QFileInfo::exists(path)) return false;
+  return true;
+}
+
 SphinxDecoder& SphinxDecoder::shared() {
   // Never released, like the other process-wide services; its thread ends when the app quits.
   static SphinxDecoder* decoder = [] {

@@ -27,6 +27,8 @@ class SphinxDecoder : public QObject, public SpeechRecognitionEngine {
   };
   // The packaged US English model.
   static Config defaultConfig();
+  // Whether the model's files are installed where the configuration names them.
+  static bool installed(const Config& config);
   // The shared decoder, created on first use on the main thread.
   static SphinxDecoder& shared();
 

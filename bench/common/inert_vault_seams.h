@@ -22,6 +22,7 @@ class NoChooser : public VaultFileChooser {
  public:
   void chooseSaveLocation(QWidget*, const QString&, Answer answer) override { answer(std::nullopt); }
   void chooseFileToOpen(QWidget*, Answer answer) override { answer(std::nullopt); }
+  void chooseEnvFile(QWidget*, Answer answer) override { answer(std::nullopt); }
 };
 
 class NoConfirmer : public VaultDeleteConfirmer {

@@ -51,6 +51,7 @@ class FlippingSources : public PermissionSources {
   void notificationStatus(QObject*, std::function<void(Status)> done) override { done(Status::authorized); }
   void request(Permission, QObject*, std::function<void()> done) override { done(); }
   std::optional<QString> openSettings(Permission) override { return std::nullopt; }
+  std::optional<QString> missing(Permission) override { return std::nullopt; }
 };
 
 // Counts the paint events a widget receives.
@@ -76,7 +77,7 @@ SettingsBindings inertBindings() {
 }
 
 void benchRefresh(int rounds) {
-  auto sources = std::make_shared<DesktopPermissionSources>(SpeechPermissionProbe::desktop());
+  auto sources = std::make_shared<DesktopPermissionSources>(SpeechPermissionProbe::desktop(), [] { return QLocale(QLocale::English); });
   PermissionsCenter center(sources);
   QObject context;
   // Interleaved in pairs, so that a slower stretch of the machine weighs on both alike.

@@ -67,7 +67,8 @@ QString dotenvText() {
 }
 
 bool benchImportSheet(EnvVaultStore& store, const QString& vaultId, int keys) {
-  EnvImportSheet sheet(store, vaultId);
+  benchvault::NoChooser chooser;
+  EnvImportSheet sheet(store, vaultId, chooser);
   sheet.show();
   sheet.setTexto(dotenvText());
   QPlainTextEdit* editor = sheet.editor();

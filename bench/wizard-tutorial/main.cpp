@@ -53,6 +53,7 @@ class GrantedSources : public PermissionSources {
   void notificationStatus(QObject*, std::function<void(Status)> done) override { done(Status::authorized); }
   void request(Permission, QObject*, std::function<void()> done) override { done(); }
   std::optional<QString> openSettings(Permission) override { return std::nullopt; }
+  std::optional<QString> missing(Permission) override { return std::nullopt; }
 };
 
 // Notes the first paint of any widget inside one window.

@@ -154,7 +154,12 @@ QWidget* CockpitWindowView::buildWorkbench() {
   view->setWorktreePath(workbench_->selectedWorktreePath());
   // The all-cards page: its toolbar toggle, and a team made from the selection bar opens it.
   NavigatorToolbarButton* allCards = workbench_->navigator()->addToolbarButton(
-      QStringLiteral("rectangle.grid.2x2"), localized(QStringLiteral("Workbench All Cards")), std::nullopt, [view] { view->setAllCardsShown(!view->allCardsShown()); });
+      QStringLiteral("rectangle.grid.2x2"), localized(QStringLiteral("Workbench All Cards Hint")),
+      localized(QStringLiteral("Workbench All Cards")), [view] { view->setAllCardsShown(!view->allCardsShown()); });
+  // A newcomer looks here for where sessions start: the pointer's tooltip says it too.
+  allCards->setToolTip(localized(QStringLiteral("Workbench All Cards")) + QStringLiteral(": ") +
+                       localized(QStringLiteral("Workbench All Cards Hint")));
+  allCards->setAccessibleName(localized(QStringLiteral("Workbench All Cards")));
   view->onAllCardsChanged = [allCards](bool shown) { allCards->setActive(shown); };
   view->setAllCardsToggle(allCards);
   cockpit_->onTeamCreated = [view] { view->setAllCardsShown(true); };

@@ -63,7 +63,7 @@ void Analytics::setEnabled(bool enabled) {
 }
 
 void Analytics::recordInstall() {
-  if (!didSetup_) return;
+  if (!didSetup_ || !isEnabled_) return;
   QSettings settings;
   if (SettingsValues::readBool(settings, kInstallReported, false)) return;
   settings.setValue(kInstallReported, true);
@@ -72,7 +72,7 @@ void Analytics::recordInstall() {
 }
 
 void Analytics::recordLaunch() {
-  if (!didSetup_) return;
+  if (!didSetup_ || !isEnabled_) return;
   if (!SettingsValues::readBool(QSettings(), kTermsAccepted, false)) return;
   client_.capture(QStringLiteral("app_launched"));
 }

@@ -1,7 +1,9 @@
 // The app's only way to the product-analytics client. The client is configured once per process,
-// and only when the build carries a project key and a host; the user's switch
-// ("analyticsEnabled") governs the opt-in and opt-out events, and the install event is recorded
-// once per installation ("installReported"). Main thread.
+// and only when the build carries a project key and a host. Nothing is sent while the user's switch
+// ("analyticsEnabled", off until turned on) is off: the launch and install events go out only
+// while it is on, the opt-in event right after it was turned on and the opt-out event right
+// before it goes off. The install event is recorded once per installation ("installReported").
+// The privacy text shipped with the app says the same (resources/texts/). Main thread.
 #pragma once
 
 #include <QObject>
@@ -22,9 +24,11 @@ class Analytics : public QObject {
   // terms were accepted ("termsAccepted"); the choice is stored either way. The same value again
   // does nothing; a change is signalled after it was stored and sent.
   void setEnabled(bool enabled);
-  // "app_installed" once per installation: the flag is stored before the event is handed over.
+  // "app_installed" once per installation, while the switch is on: the flag is stored before the
+  // event is handed over.
   void recordInstall();
-  // "app_launched", when the terms were accepted ("termsAccepted") and the client is configured.
+  // "app_launched", when the terms were accepted ("termsAccepted"), the switch is on and the client
+  // is configured.
   void recordLaunch();
 
   bool didSetup() const { return didSetup_; }

@@ -40,9 +40,17 @@ QStringList combinedDiffArguments() { return GitWorktrees::diffArguments({QStrin
 }  // namespace
 
 FileDiffLoad loadFileDiff(const QString& relativePath, bool staged, const QString& worktreePath) {
-  const QStringList options = staged ? QStringList{QStringLiteral("--cached")} : QStringList{};
-  return loadFrom<QList<DiffLine>>(runBoundedDiff(worktreePath, GitWorktrees::diffArguments(options, {relativePath})),
-                                   &UnifiedDiffParser::parseWithinLimit);
+  if (!staged)
+    return {loadFrom<QList<DiffLine>>(runBoundedDiff(worktreePath, GitWorktrees::diffArguments({}, {relativePath})),
+                                      &UnifiedDiffParser::parseWithinLimit),
+            std::nullopt};
+  const std::optional<QString> source = GitWorktrees::stagedRenameSource(relativePath, worktreePath);
+  // Both paths in the pathspec: the rename detection of this diff sees the old file too.
+  const QStringList paths = source ? QStringList{*source, relativePath} : QStringList{relativePath};
+  const QStringList options{QStringLiteral("--cached"), QStringLiteral("-M")};
+  return {loadFrom<QList<DiffLine>>(runBoundedDiff(worktreePath, GitWorktrees::diffArguments(options, paths)),
+                                    &UnifiedDiffParser::parseWithinLimit),
+          source};
 }
 
 CombinedDiffLoad loadCombinedDiff(const QString& worktreePath) {

@@ -25,7 +25,10 @@ struct Load {
   Content content{};
 };
 
-using FileDiffLoad = Load<QList<DiffLine>>;
+// One file's diff; a staged rename also names the path it was renamed from.
+struct FileDiffLoad : Load<QList<DiffLine>> {
+  std::optional<QString> renamedFrom;
+};
 using CombinedDiffLoad = Load<QList<DiffFileSection>>;
 struct ThreeWayLoad {
   bool tooLarge = false;
@@ -33,6 +36,8 @@ struct ThreeWayLoad {
   ThreeWayColumns columns;
 };
 
+// A staged rename is diffed from its old path, so that git shows the rename (and only what changed
+// beyond it) rather than a new file.
 FileDiffLoad loadFileDiff(const QString& relativePath, bool staged, const QString& worktreePath);
 CombinedDiffLoad loadCombinedDiff(const QString& worktreePath);
 ThreeWayLoad loadThreeWay(const QString& relativePath, const QString& worktreePath);

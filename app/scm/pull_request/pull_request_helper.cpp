@@ -43,6 +43,11 @@ std::optional<QString> existingPullRequestURL(const QString& branch, const QStri
   return url;
 }
 
+bool hasOriginRemote(const QString& worktreePath) {
+  return GitWorktrees::runGitRead(worktreePath, {QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")})
+             .status == 0;
+}
+
 }  // namespace PullRequestHelper
 
 namespace GitWorktrees {

@@ -1,6 +1,6 @@
 // The queries the pull-request sheet asks before it offers to create one: where GitHub's `gh` is
-// installed, whether a branch already has an open pull request, and which branch of `origin` a
-// new one should target. Nothing runs through a shell; every failure gives an absent result or
+// installed, whether the repository has the remote `origin`, whether a branch already has an open
+// pull request, and which branch of `origin` a new one should target. Nothing runs through a shell; every failure gives an absent result or
 // a fallback. `ghPath` only checks files (any thread, the main one included); the others block
 // while their processes run (call them from `GitWorktrees::offload`).
 #pragma once
@@ -22,6 +22,8 @@ QMap<QString, QString> ghEnvironment();
 QStringList existingPullRequestArguments(const QString& branch);
 // The address of the open pull request whose head is `branch`, or none.
 std::optional<QString> existingPullRequestURL(const QString& branch, const QString& worktreePath);
+// Whether the worktree's repository has the remote "origin" the push and `gh` go to.
+bool hasOriginRemote(const QString& worktreePath);
 
 }  // namespace PullRequestHelper
 

@@ -31,7 +31,7 @@ FileTreeRowPainter::FileTreeRowPainter(ExplorerRows* rows, QObject* parent) : QS
 QColor FileTreeRowPainter::gitColor(QChar letter) {
   if (letter == u'U' || letter == u'A') return Theme::Colors::allow();
   if (letter == u'M' || letter == u'R') return Theme::Colors::cancel();
-  if (letter == u'D') return Theme::Colors::alarm();
+  if (letter == u'D' || letter == u'!') return Theme::Colors::alarm();
   return Theme::Colors::textTertiary();
 }
 

@@ -73,6 +73,8 @@ SourceControlCommitBar::SourceControlCommitBar(SourceControlPanelModel* model, Q
   });
   connect(model, &SourceControlPanelModel::busyChanged, this, &SourceControlCommitBar::refreshControls);
   connect(model, &SourceControlPanelModel::sectionsChanged, this, &SourceControlCommitBar::refreshControls);
+  // A refresh looks for `gh` again, changed sections or not: installed meanwhile, it is found.
+  connect(model, &SourceControlPanelModel::refreshFinished, this, &SourceControlCommitBar::refreshControls);
   editor_->setPlainText(model->commitMessage());
   fitEditorHeight();
   refreshControls();

@@ -2,7 +2,7 @@
 // commit message (its placeholder shows while the message is exactly empty), the selection
 // toolbar while files are selected, and the buttons: Stage All (the changed and untracked
 // files), Commit (enabled, and the prominent one, while a commit can be made) and the pull-request
-// button (disabled without `gh`, its help saying so). All are disabled while a git action runs.
+// button (disabled without `gh`, its help saying so; looked for again at each refresh). All are disabled while a git action runs.
 #pragma once
 
 #include <QWidget>

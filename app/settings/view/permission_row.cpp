@@ -62,6 +62,12 @@ void PermissionRow::build(const Texts& texts, const WizardVariant* variant) {
   symbol_->setFixedWidth(30);
   layout->addWidget(symbol_);
   layout->addWidget(wordsOf(texts, variant), 1);
+  missing_ = SettingsStyle::label(QString(), DisplayFonts::system(DisplayFonts::TextStyle::caption), Theme::Colors::cancel, this);
+  missing_->setObjectName(QStringLiteral("permissionMissing"));
+  missing_->setWordWrap(true);
+  missing_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  missing_->setMaximumWidth(variant ? 160 : 190);
+  layout->addWidget(missing_);
   grant_ = new QPushButton(localized(QStringLiteral("Grant")), this);
   grant_->setObjectName(QStringLiteral("grantButton"));
   SettingsStyle::tintProminent(grant_);
@@ -78,6 +84,9 @@ void PermissionRow::build(const Texts& texts, const WizardVariant* variant) {
   });
   connect(center_, &PermissionsCenter::stateChanged, this, [this](Permission changed, PermState state) {
     if (changed == permission_) show(state);
+  });
+  connect(center_, &PermissionsCenter::missingChanged, this, [this](Permission changed) {
+    if (changed == permission_) show(shown_);
   });
   show(center_->state(permission_));
 }
@@ -124,8 +133,13 @@ void PermissionRow::request() {
 
 void PermissionRow::show(PermState state) {
   shown_ = state;
-  symbol_->setSymbol(symbol_->symbol(), state == PermState::granted ? Theme::Colors::allow : Theme::Colors::textSecondary);
+  // Granted means nothing without the device or model it is for: the row says what is missing.
+  const std::optional<QString> missing = center_ ? center_->missing(permission_) : std::nullopt;
+  const bool usable = state == PermState::granted && !missing;
+  symbol_->setSymbol(symbol_->symbol(), usable ? Theme::Colors::allow : Theme::Colors::textSecondary);
   grant_->setVisible(state == PermState::notRequested);
   openSettings_->setVisible(state == PermState::denied);
-  granted_->setVisible(state == PermState::granted);
+  missing_->setText(missing.value_or(QString()));
+  missing_->setVisible(missing.has_value());
+  granted_->setVisible(usable);
 }

@@ -1,6 +1,8 @@
 // One permission row of the settings window: its symbol (the allow colour once granted), its title
 // over its detail, and by state a "Granted" mark, a "Grant" button (asks) or an "Open Settings"
-// button (opens the desktop's settings). The row follows its permission's state in the centre.
+// button (opens the desktop's settings). Where the computer lacks what the permission serves (a
+// camera, a microphone, a speech model), a line says so, and neither the "Granted" mark nor the
+// allow colour shows. The row follows its permission's state and what is missing in the centre.
 // The first-run wizard's variant is smaller (system-font title, a "Required"/"Optional" tag under
 // it, small buttons) and starts no second request while one is still waiting for its answer.
 // Main thread.
@@ -14,6 +16,7 @@
 #include "settings/view/settings_style.h"
 
 class PermissionsCenter;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -40,6 +43,7 @@ class PermissionRow : public SettingsCard {
   QPushButton* grantButton() const { return grant_; }
   QPushButton* openSettingsButton() const { return openSettings_; }
   QWidget* grantedMark() const { return granted_; }
+  QLabel* missingLine() const { return missing_; }
 
   // The symbol, title and detail of each permission's row.
   static Texts textsOf(Permission permission);
@@ -59,6 +63,7 @@ class PermissionRow : public SettingsCard {
   QPushButton* grant_ = nullptr;
   QPushButton* openSettings_ = nullptr;
   QWidget* granted_ = nullptr;
+  QLabel* missing_ = nullptr;
   bool oneRequestAtATime_ = false;
   bool requesting_ = false;
 };

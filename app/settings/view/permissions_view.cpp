@@ -65,8 +65,14 @@ void PermissionsView::build() {
   layout->addWidget(general_ = new GeneralSection(parts_.bindings, column));
   layout->addWidget(SettingsStyle::divider(column));
   layout->addWidget(denylist_ = new DenylistSection(*parts_.policy, column));
-  layout->addWidget(SettingsStyle::divider(column));
-  layout->addWidget(help_ = new HelpSection(HelpLinks::feedback(), HelpLinks::support(), column));
+  // A heading with nothing under it helps no one: the section shows only with an address to open.
+  const std::optional<QUrl> feedback = HelpLinks::feedback();
+  const std::optional<QUrl> support = HelpLinks::support();
+  help_ = nullptr;
+  if (feedback || support) {
+    layout->addWidget(SettingsStyle::divider(column));
+    layout->addWidget(help_ = new HelpSection(feedback, support, column));
+  }
   layout->addStretch(1);
   // The old column (and every connection of its sections) goes with the replacement.
   setWidget(column);

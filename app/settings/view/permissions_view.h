@@ -1,6 +1,6 @@
 // The settings window's content: one scrolling column, 460 × 680, with no tabs: the agents'
 // hook connections, the six permissions, the interface language, the overlay display, the general
-// options, the denylist and help. Every control applies its change at once. Showing the view
+// options, the denylist and help (only in a build with a feedback or support address). Every control applies its change at once. Showing the view
 // refreshes the permissions centre and the hook connector and re-reads the screens; a change of
 // interface language or appearance rebuilds the column in the new texts and colours, keeping the
 // model test's state. Main thread.
@@ -48,6 +48,7 @@ class PermissionsView : public QScrollArea {
   DisplaySection* displaySection() const { return display_; }
   GeneralSection* generalSection() const { return general_; }
   DenylistSection* denylistSection() const { return denylist_; }
+  // None in a build without a feedback or support address.
   HelpSection* helpSection() const { return help_; }
   ModelProbe& modelProbe() { return probe_; }
 

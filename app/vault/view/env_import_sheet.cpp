@@ -4,11 +4,13 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringDecoder>
@@ -19,11 +21,13 @@
 #include "kit/bounded_file.h"
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
+#include "kit/outside_text.h"
 #include "kit/theme.h"
 #include "vault/env_dotenv_parser.h"
 #include "vault/env_vault_store.h"
 #include "vault/view/env_import_preview_model.h"
 #include "vault/view/env_import_row_delegate.h"
+#include "vault/view/vault_file_chooser.h"
 #include "vault/view/vault_sheet_parts.h"
 
 namespace {
@@ -47,8 +51,12 @@ QSet<QString> vaultKeys(const EnvVaultStore& store, const QString& vaultId) {
 
 }  // namespace
 
-EnvImportSheet::EnvImportSheet(EnvVaultStore& store, QString vaultId, QWidget* parent)
-    : QDialog(parent), store_(store), vaultId_(std::move(vaultId)), model_(new EnvImportPreviewModel(this)) {
+EnvImportSheet::EnvImportSheet(EnvVaultStore& store, QString vaultId, VaultFileChooser& chooser, QWidget* parent)
+    : QDialog(parent),
+      store_(store),
+      vaultId_(std::move(vaultId)),
+      chooser_(chooser),
+      model_(new EnvImportPreviewModel(this)) {
   setWindowModality(Qt::WindowModal);
   setFixedWidth(kWidth);
   QBoxLayout* layout = VaultSheetParts::column(this);
@@ -72,6 +80,9 @@ EnvImportSheet::EnvImportSheet(EnvVaultStore& store, QString vaultId, QWidget* p
   connect(&store_, &EnvVaultStore::changed, this, [this] { model_->setExistentes(vaultKeys(store_, vaultId_)); });
   model_->setExistentes(vaultKeys(store_, vaultId_));
   reparse();
+  // The text is what the sheet is for: it takes the keyboard first, the file button comes after it.
+  QWidget::setTabOrder(editor_, choose_);
+  editor_->setFocus();
 }
 
 QWidget* EnvImportSheet::buildInput() {
@@ -79,8 +90,17 @@ QWidget* EnvImportSheet::buildInput() {
   auto* column = new QVBoxLayout(host);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  column->addWidget(VaultSheetParts::label(localized(QStringLiteral("Vault Import Hint")), 11,
-                                           Theme::Colors::textSecondary(), host));
+  auto* hintRow = new QHBoxLayout;
+  hintRow->setSpacing(8);
+  hintRow->addWidget(VaultSheetParts::label(localized(QStringLiteral("Vault Import Hint")), 11,
+                                            Theme::Colors::textSecondary(), host),
+                     1);
+  choose_ = new QPushButton(localized(QStringLiteral("Vault Import Choose File")), host);
+  choose_->setObjectName(QStringLiteral("chooseEnvFile"));
+  choose_->setAutoDefault(false);
+  connect(choose_, &QPushButton::clicked, this, &EnvImportSheet::escolherArquivo);
+  hintRow->addWidget(choose_);
+  column->addLayout(hintRow);
   editor_ = new QPlainTextEdit(host);
   editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   editor_->setFixedHeight(130);
@@ -95,6 +115,9 @@ QWidget* EnvImportSheet::buildInput() {
   dropHint_->setAlignment(Qt::AlignCenter);
   dropHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
   dropHint_->setGeometry(0, 0, kWidth - 32, 130);
+  fileError_ = VaultSheetParts::errorLabel(host);
+  fileError_->setObjectName(QStringLiteral("fileError"));
+  column->addWidget(fileError_);
   setArrastando(false);
   return host;
 }
@@ -202,14 +225,30 @@ bool EnvImportSheet::carregarArquivo(const QList<QUrl>& urls) {
   if (urls.isEmpty()) return false;
   const QUrl& first = urls.first();
   if (!first.isLocalFile()) return true;
-  // A FIFO or a device must not block the window, nor a huge file fill memory: the worker reads
-  // only a regular file within the cap, and the text lands only while the sheet is there.
-  BackgroundCall::run<std::optional<QString>>(
-      this, [path = first.toLocalFile()] { return droppedText(path); },
-      [this](std::optional<QString> text) {
-        if (text) setTexto(*text);
-      });
+  lerArquivo(first.toLocalFile());
   return true;
+}
+
+void EnvImportSheet::escolherArquivo() {
+  QPointer<EnvImportSheet> self(this);
+  chooser_.chooseEnvFile(this, [self](const std::optional<QString>& path) {
+    if (self && path) self->lerArquivo(*path);
+  });
+}
+
+// A FIFO or a device must not block the window, nor a huge file fill memory: the worker reads
+// only a regular file within the cap, and the text lands only while the sheet is there.
+void EnvImportSheet::lerArquivo(const QString& path) {
+  BackgroundCall::run<std::optional<QString>>(
+      this, [path] { return droppedText(path); },
+      [this, path](std::optional<QString> text) {
+        if (text) setTexto(*text);
+        fileError_->setText(text ? QString()
+                                 : localizedFormat(QStringLiteral("Vault Import File Refused"),
+                                                   {OutsideText::oneLine(QFileInfo(path).fileName())}));
+        fileError_->setVisible(!text);
+        adjustSize();
+      });
 }
 
 void EnvImportSheet::importar() {

@@ -1,9 +1,10 @@
-// The dotenv import sheet of one vault: dotenv text typed, pasted or dropped as a file, re-parsed
+// The dotenv import sheet of one vault: dotenv text typed, pasted, chosen as a file through the
+// "Choose File…" button or dropped as one, re-parsed
 // on every change into a preview of ready lines (each with a checkbox, its value masked, marks for
 // a "$" value and a key the vault holds) and refused lines with their reason; the confirm button
-// merges every ticked ready line into the vault, replacing existing values or not. A dropped file
-// is read only when it is a regular local file of at most `kMaxDropBytes` in UTF-8, on a worker,
-// and applied only while the sheet lives. Window-modal, 560 wide, opened with open(). Main thread.
+// merges every ticked ready line into the vault, replacing existing values or not. A chosen or
+// dropped file is read only when it is a regular local file of at most `kMaxDropBytes` in UTF-8,
+// on a worker, and applied only while the sheet lives; a file refused so is named in an error line. Window-modal, 560 wide, opened with open(). Main thread.
 #pragma once
 
 #include <QDialog>
@@ -17,6 +18,7 @@ class QLabel;
 class QListView;
 class QPlainTextEdit;
 class QPushButton;
+class VaultFileChooser;
 
 class EnvImportSheet : public QDialog {
   Q_OBJECT
@@ -27,7 +29,8 @@ class EnvImportSheet : public QDialog {
   // A preview of at most this many rows tells the debug log where its checkboxes are.
   static constexpr int kLoggedRows = 16;
 
-  EnvImportSheet(EnvVaultStore& store, QString vaultId, QWidget* parent = nullptr);
+  // `chooser` must outlive the sheet.
+  EnvImportSheet(EnvVaultStore& store, QString vaultId, VaultFileChooser& chooser, QWidget* parent = nullptr);
 
   const QString& vaultId() const { return vaultId_; }
   // The text as set or dropped (a lone CR kept), or as the editor holds it after an edit.
@@ -35,12 +38,17 @@ class EnvImportSheet : public QDialog {
   void setTexto(const QString& text);
   // The drop handler: false for no URL; otherwise reads the first one when it is a local file.
   bool carregarArquivo(const QList<QUrl>& urls);
+  // The file chooser's answer: the file read as a dropped one.
+  void escolherArquivo();
   void importar();
   bool arrastando() const { return arrastando_; }
 
   EnvImportPreviewModel* model() const { return model_; }
   QPlainTextEdit* editor() const { return editor_; }
   QLabel* dropHint() const { return dropHint_; }
+  QPushButton* chooseButton() const { return choose_; }
+  // The file that could not be read, named; hidden otherwise.
+  QLabel* fileError() const { return fileError_; }
   QWidget* preview() const { return preview_; }
   QLabel* summary() const { return summary_; }
   QListView* rows() const { return rows_; }
@@ -59,13 +67,18 @@ class EnvImportSheet : public QDialog {
   void setArrastando(bool on);
   void logPreview();
 
+  void lerArquivo(const QString& path);
+
   EnvVaultStore& store_;
   QString vaultId_;
+  VaultFileChooser& chooser_;
   QString texto_;
   bool arrastando_ = false;
   EnvImportPreviewModel* model_ = nullptr;
   QPlainTextEdit* editor_ = nullptr;
   QLabel* dropHint_ = nullptr;
+  QPushButton* choose_ = nullptr;
+  QLabel* fileError_ = nullptr;
   QWidget* preview_ = nullptr;
   QLabel* summary_ = nullptr;
   QListView* rows_ = nullptr;

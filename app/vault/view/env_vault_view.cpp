@@ -297,7 +297,7 @@ void EnvVaultView::presentCloudSetup(VaultKind kind) {
 
 void EnvVaultView::presentImport() {
   if (!isVisible() || importSheet_ || !selecionado_ || !store_.vault(*selecionado_)) return;
-  auto* sheet = new EnvImportSheet(store_, *selecionado_, this);
+  auto* sheet = new EnvImportSheet(store_, *selecionado_, chooser_, this);
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   importSheet_ = sheet;
   sheet->open();

@@ -31,3 +31,13 @@ void DialogVaultFileChooser::chooseFileToOpen(QWidget* parent, Answer answer) {
   dialog->setNameFilters({QStringLiteral("*.zbvault *.json"), QStringLiteral("*")});
   openDialog(dialog, std::move(answer));
 }
+
+void DialogVaultFileChooser::chooseEnvFile(QWidget* parent, Answer answer) {
+  auto* dialog = new QFileDialog(parent, QString(), QDir::homePath());
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  // A dotenv file's name starts with a dot: hidden files must be listed to be chosen.
+  dialog->setFilter(dialog->filter() | QDir::Hidden);
+  dialog->setNameFilters({QStringLiteral(".env .env.* *.env"), QStringLiteral("*")});
+  openDialog(dialog, std::move(answer));
+}

@@ -16,6 +16,8 @@ class VaultFileChooser {
   virtual void chooseSaveLocation(QWidget* parent, const QString& fileName, Answer answer) = 0;
   // A portable vault file to open.
   virtual void chooseFileToOpen(QWidget* parent, Answer answer) = 0;
+  // A dotenv file to import (".env", ".env.local", "prod.env"…, hidden files listed).
+  virtual void chooseEnvFile(QWidget* parent, Answer answer) = 0;
 };
 
 // The toolkit's file dialogs, window-modal and opened with open().
@@ -23,4 +25,5 @@ class DialogVaultFileChooser : public VaultFileChooser {
  public:
   void chooseSaveLocation(QWidget* parent, const QString& fileName, Answer answer) override;
   void chooseFileToOpen(QWidget* parent, Answer answer) override;
+  void chooseEnvFile(QWidget* parent, Answer answer) override;
 };

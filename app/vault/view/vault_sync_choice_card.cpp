@@ -1,5 +1,6 @@
 #include "vault/view/vault_sync_choice_card.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -42,6 +43,19 @@ VaultSyncChoiceCard::VaultSyncChoiceCard(const QString& titulo, const QString& d
   for (QLabel* label : {icon, title_, detail_}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+// The labels keep their colours in every state: the whole card fades while it cannot be chosen.
+void VaultSyncChoiceCard::changeEvent(QEvent* event) {
+  QAbstractButton::changeEvent(event);
+  if (event->type() != QEvent::EnabledChange) return;
+  if (isEnabled()) {
+    setGraphicsEffect(nullptr);
+    return;
+  }
+  auto* fade = new QGraphicsOpacityEffect(this);
+  fade->setOpacity(0.45);
+  setGraphicsEffect(fade);
+}
+
 QSize VaultSyncChoiceCard::sizeHint() const { return layout()->sizeHint(); }
 
 int VaultSyncChoiceCard::heightForWidth(int width) const { return layout()->heightForWidth(width); }
@@ -50,7 +64,7 @@ void VaultSyncChoiceCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   QColor fill = Theme::Colors::rowFill();
-  if (destaque_ || underMouse()) {
+  if (isEnabled() && (destaque_ || underMouse())) {
     fill = Theme::Colors::accent();
     fill.setAlphaF(destaque_ ? (underMouse() ? 0.18 : 0.10) : 0.08);
   }

@@ -1,5 +1,6 @@
 // A choice card of the sync sheet: a symbol, a title and a wrapping detail in a rounded button
-// that fills with the accent when emphasised, stronger under the pointer. Main thread.
+// that fills with the accent when emphasised, stronger under the pointer; a disabled card is drawn
+// faded. Main thread.
 #pragma once
 
 #include <QAbstractButton>
@@ -21,6 +22,7 @@ class VaultSyncChoiceCard : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QLabel* title_ = nullptr;

@@ -66,10 +66,20 @@ QWidget* VaultSyncSheet::telaInicio() {
   column->addWidget(VaultSheetParts::label(localized(QStringLiteral("Vault Sync Explain")), 11,
                                            Theme::Colors::textSecondary(), host));
   column->addWidget(folderRow(host));
+  // Creating and joining both need the folder: without one the cards wait for it, and say so here
+  // rather than at the end of the walk.
+  const bool hasFolder = VaultSyncFolder::configuredFolder().has_value();
+  if (!hasFolder) {
+    QLabel* first = VaultSheetParts::label(localized(QStringLiteral("Vault Sync Folder First")), 11,
+                                           Theme::Colors::cancel(), host);
+    first->setObjectName(QStringLiteral("folderFirst"));
+    column->addWidget(first);
+  }
   auto addCard = [&](const char* title, const char* detail, const char* icon, bool destaque, const char* name, Passo to) {
     auto* card = new VaultSyncChoiceCard(localized(QLatin1String(title)), localized(QLatin1String(detail)),
                                          QLatin1String(icon), destaque, host);
     card->setObjectName(QLatin1String(name));
+    card->setEnabled(hasFolder);
     connect(card, &QAbstractButton::clicked, this, [this, to] { setPasso(to); });
     column->addWidget(card);
   };

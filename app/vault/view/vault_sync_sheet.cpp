@@ -109,6 +109,9 @@ void VaultSyncSheet::setErro(const std::optional<QString>& key) {
   erro_ = key;
   errorLine_->setText(key ? localized(*key) : QString());
   errorLine_->setVisible(key.has_value());
+  // The line takes room: the sheet grows with it rather than squeeze the screen (a recovery code
+  // would be cut).
+  fitHeight();
   if (key) DebugLog::event(QStringLiteral("vault_sync_error"), {{QStringLiteral("key"), *key}});
 }
 

@@ -1,5 +1,5 @@
 // The sheet through which the user manages vault sync. While sync is off it walks through setup:
-// the sync folder is chosen first, then a new sync folder is created with a generated recovery
+// the sync folder is chosen first (until it is, the start screen says so and offers nothing else), then a new sync folder is created with a generated recovery
 // code or an own passphrase judged live, or another machine's folder is joined. While sync is on
 // it shows the connected screen: status, last sync and summary, sync now, the stored code revealed
 // after the login password, turning sync off and deleting the cloud copy. Every outcome shows in

@@ -127,11 +127,44 @@ NavigatorProjectPickerView::NavigatorProjectPickerView(QWidget* parent) : QWidge
   empty_->setContentsMargins(0, 16, 0, 16);
   PlainLabel::setTextColor(empty_, Theme::Colors::textTertiary());
   block->addWidget(empty_);
+  block->addWidget(buildStarts(column));
   list_ = new QVBoxLayout;
   list_->setSpacing(8);
   block->addLayout(list_);
   stack->addLayout(block);
   stack->addStretch(1);
+}
+
+QWidget* NavigatorProjectPickerView::buildStarts(QWidget* parent) {
+  starts_ = new QWidget(parent);
+  starts_->setObjectName(QStringLiteral("projectsStarts"));
+  auto* column = new QVBoxLayout(starts_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+  QLabel* line = PlainLabel::create(starts_, DisplayFonts::system(11));
+  line->setObjectName(QStringLiteral("projectsStartHint"));
+  line->setText(localized(QStringLiteral("Navigator Pick Projects Start Hint")));
+  line->setWordWrap(true);
+  line->setAlignment(Qt::AlignCenter);
+  PlainLabel::setTextColor(line, Theme::Colors::textSecondary());
+  column->addWidget(line);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(8);
+  row->addStretch(1);
+  newSession_ = new QPushButton(QStringLiteral("+ ") + localized(QStringLiteral("Cockpit New Session")), starts_);
+  newSession_->setObjectName(QStringLiteral("projectsNewSession"));
+  newShell_ = new QPushButton(localized(QStringLiteral("Terminal")), starts_);
+  newShell_->setObjectName(QStringLiteral("projectsNewShell"));
+  for (QPushButton* button : {newSession_, newShell_}) {
+    button->setFont(DisplayFonts::system(11));
+    button->setAutoDefault(false);
+    row->addWidget(button);
+  }
+  row->addStretch(1);
+  column->addLayout(row);
+  connect(newSession_, &QPushButton::clicked, this, [this] { if (onNewSession) onNewSession(); });
+  connect(newShell_, &QPushButton::clicked, this, [this] { if (onNewShell) onNewShell(); });
+  return starts_;
 }
 
 void NavigatorProjectPickerView::update(const AppWorkspace& workspace, const QList<RepoGroup>& repos) {
@@ -159,6 +192,7 @@ void NavigatorProjectPickerView::update(const AppWorkspace& workspace, const QLi
     order_ = order;
   }
   empty_->setVisible(order.isEmpty());
+  starts_->setVisible(order.isEmpty());
 }
 
 NavigatorProjectPickerView::Tile* NavigatorProjectPickerView::tileFor(const WorkspaceProject& project) {

@@ -1,6 +1,9 @@
 // The workbench's project page: the mascot, a title row with the add-project button, and one tile
-// per project of the workspace telling how many of its worktrees have tiles. A click on a tile or
-// on the add button is handed to the host through the two callbacks; the picker decides nothing.
+// per project of the workspace telling how many of its worktrees have tiles. Without a project it
+// says where else a session starts: two starts of its own (an agent session and a terminal in a
+// folder the user picks, as on the All Cards page) and a line naming the All Cards button. A click
+// on a tile, the add button or a start is handed to the host through the callbacks; the picker
+// decides nothing.
 // Tiles are kept by project id across updates: an update that changes a tile's count or name
 // touches that tile's labels only, and an unchanged project touches no widget. The mascot plays
 // only while the page is on screen. Main thread only.
@@ -30,6 +33,8 @@ class NavigatorProjectPickerView : public QWidget {
 
   std::function<void(const WorkspaceProject&)> onSelect;
   std::function<void()> onAddProject;
+  std::function<void()> onNewSession;
+  std::function<void()> onNewShell;
 
   // Shows the workspace's projects in its order, each counted over `repos`.
   void update(const AppWorkspace& workspace, const QList<RepoGroup>& repos);
@@ -44,6 +49,10 @@ class NavigatorProjectPickerView : public QWidget {
   QStringList tileOrder() const { return order_; }
   QPushButton* addButton() const { return add_; }
   QLabel* emptyText() const { return empty_; }
+  // The block shown while there is no project: its line and its two starts.
+  QWidget* startBlock() const { return starts_; }
+  QPushButton* newSessionButton() const { return newSession_; }
+  QPushButton* newShellButton() const { return newShell_; }
   SpriteAnimationView* mascot() const { return mascot_; }
   // Tile widgets made since the picker was created.
   int tilesMade() const { return tilesMade_; }
@@ -55,10 +64,14 @@ class NavigatorProjectPickerView : public QWidget {
  private:
   class Tile;
   Tile* tileFor(const WorkspaceProject& project);
+  QWidget* buildStarts(QWidget* parent);
 
   SpriteAnimationView* mascot_;
   QPushButton* add_;
   QLabel* empty_;
+  QWidget* starts_ = nullptr;
+  QPushButton* newSession_ = nullptr;
+  QPushButton* newShell_ = nullptr;
   QVBoxLayout* list_;
   QHash<QString, Tile*> tiles_;
   QStringList order_;

@@ -17,6 +17,7 @@
 #include "kit/toaster.h"
 #include "navigation/posted_call.h"
 #include "kit/widgets/navigator_folder_chooser.h"
+#include "tendrel/ambrel_config.h"
 #include "worktrees/view/navigator_project_picker_view.h"
 #include "worktrees/view/navigator_worktree_picker_view.h"
 #include "vault/user_stores.h"
@@ -58,6 +59,13 @@ WorktreeWorkbenchView::WorktreeWorkbenchView(const NavigatorCockpitParts& cockpi
   projects_ = new NavigatorProjectPickerView(stack_);
   projects_->onSelect = [this](const WorkspaceProject& project) { selectProject(project); };
   projects_->onAddProject = [this] { addProject(); };
+  // The All Cards page's own starts: each asks for the folder.
+  projects_->onNewSession = [births = cockpit_.births] {
+    if (births) births->newSession(AmbrelConfig::off());
+  };
+  projects_->onNewShell = [births = cockpit_.births] {
+    if (births) births->newShell();
+  };
   worktreesPage_ = new NavigatorWorktreePickerView(stack_);
   // The picker's callbacks stay for the view's life and act on the project shown when clicked.
   worktreesPage_->onSelectWorktree = [this](const NavigatorWorktreeNode& node) {

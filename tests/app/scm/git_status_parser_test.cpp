@@ -38,6 +38,8 @@ TEST(GitFileStatus, BadgeAndAreaFollowTheTwoCodes) {
     EXPECT_EQ(s.badge(), c.badge) << c.codes;
     EXPECT_EQ(s.area(), c.area) << c.codes;
   }
+  for (const char* codes : {"DD", "AU", "UD", "UA", "DU", "AA", "UU"}) EXPECT_TRUE(status(codes, "f").isUnmerged()) << codes;
+  for (const char* codes : {"??", "A ", "AM", " D", "D ", "MM", "R ", "  "}) EXPECT_FALSE(status(codes, "f").isUnmerged()) << codes;
   EXPECT_EQ(SourceControlAreas::fromRawValue(QStringLiteral("untracked")), SourceControlArea::untracked);
   EXPECT_EQ(SourceControlAreas::fromRawValue(QStringLiteral("Staged")), std::nullopt);
 }

@@ -64,6 +64,12 @@ class FakePermissionSources : public PermissionSources {
     opened.push_back(permission);
     return hint;
   }
+  // What each permission's row says is missing; none for a permission not listed.
+  std::map<Permission, QString> lacking;
+  std::optional<QString> missing(Permission permission) override {
+    const auto found = lacking.find(permission);
+    return found == lacking.end() ? std::nullopt : std::optional<QString>(found->second);
+  }
 
   // Gives every held notification read its answer, oldest first.
   void answerNotifications(Status status) {

@@ -37,6 +37,7 @@
 #include "support/test_env.h"
 #include "support/toast_watch.h"
 #include "voice/speech_permission_probe.h"
+#include "voice/sphinx_decoder.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST_F(SettingsWindowOpeningTest, ThePhoneSnapshotCountsTheCentresStates) {
 }
 
 TEST_F(SettingsWindowOpeningTest, DesktopSourcesAnswerWithAHintWhereNothingOpens) {
-  DesktopPermissionSources sources(SpeechPermissionProbe::desktop());
+  DesktopPermissionSources sources(SpeechPermissionProbe::desktop(), [] { return QLocale(QLocale::English); });
   EXPECT_EQ(sources.status(Permission::microphone), PermissionSources::Status::authorized);
   // Offscreen is not X11: the screen is read only after asking.
   EXPECT_FALSE(sources.screenCaptureAllowed());
@@ -127,6 +128,31 @@ TEST_F(SettingsWindowOpeningTest, DesktopSourcesAnswerWithAHintWhereNothingOpens
   EXPECT_TRUE(answered);
 }
 
+// The desktop's sources say what is missing: a camera where no video node exists, and a speech
+// model for a dictation language the installed model does not serve.
+TEST_F(SettingsWindowOpeningTest, DesktopSourcesSayWhenTheCameraOrTheSpeechModelIsMissing) {
+  QTemporaryDir devices;
+  ASSERT_TRUE(devices.isValid());
+  qputenv("AMBREL_VIDEO_DEVICE_DIR", devices.path().toLocal8Bit());
+  QLocale dictation(QLocale::English, QLocale::UnitedStates);
+  DesktopPermissionSources sources(SpeechPermissionProbe::desktop(), [&dictation] { return dictation; });
+  EXPECT_EQ(sources.missing(Permission::camera), localized("Permission Missing Camera"));
+  ASSERT_TRUE(testenv::writeFile(devices.filePath("video0"), {}));
+  EXPECT_EQ(sources.missing(Permission::camera), std::nullopt);
+  qunsetenv("AMBREL_VIDEO_DEVICE_DIR");
+
+  ASSERT_TRUE(SphinxDecoder::installed(SphinxDecoder::defaultConfig())) << "the packaged English model";
+  EXPECT_EQ(sources.missing(Permission::speech), std::nullopt);
+  dictation = QLocale(QLocale::Portuguese, QLocale::Brazil);
+  EXPECT_EQ(sources.missing(Permission::speech), localized("Permission Missing Speech Model"));
+  // The microphone serves speech: without its model it says so too, unless no microphone is there at all.
+  const std::optional<QString> microphone = sources.missing(Permission::microphone);
+  ASSERT_TRUE(microphone.has_value());
+  EXPECT_TRUE(*microphone == localized("Permission Missing Speech Model") ||
+              *microphone == localized("Permission Missing Microphone"));
+  EXPECT_EQ(sources.missing(Permission::notifications), std::nullopt);
+}
+
 // Run as an unprivileged user by the test below: reads the camera through the desktop sources and
 // opens its settings, and writes what it saw.
 TEST(SettingsCameraChild, ReportsTheCameraRow) {
@@ -134,7 +160,7 @@ TEST(SettingsCameraChild, ReportsTheCameraRow) {
   QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
   QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
   QSettings().setValue(CameraPermission::kConsentKey, CameraPermission::kConsentGranted);
-  PermissionsCenter center(std::make_shared<DesktopPermissionSources>(SpeechPermissionProbe::desktop()));
+  PermissionsCenter center(std::make_shared<DesktopPermissionSources>(SpeechPermissionProbe::desktop(), [] { return QLocale(QLocale::English); }));
   ToastWatch toasts;
   center.openSettings(Permission::camera);
   ASSERT_TRUE(testenv::waitUntil([&] { return !toasts.messages().isEmpty(); }));

@@ -46,6 +46,11 @@ DiffSheetHeader::DiffSheetHeader(const QString& title, const QString& subtitle, 
   elide();
 }
 
+void DiffSheetHeader::setSubtitle(const QString& subtitle) {
+  subtitle_ = OutsideText::oneLine(subtitle);
+  elide();
+}
+
 QString DiffSheetHeader::shownTitle() const { return titleLabel_->text(); }
 QString DiffSheetHeader::shownSubtitle() const { return subtitleLabel_->text(); }
 QWidget* DiffSheetHeader::closeButton() const { return close_; }

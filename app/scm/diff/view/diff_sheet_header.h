@@ -16,6 +16,7 @@ class DiffSheetHeader : public QWidget {
 
   QString title() const { return title_; }
   QString subtitle() const { return subtitle_; }
+  void setSubtitle(const QString& subtitle);
   // The texts as shown at the current width.
   QString shownTitle() const;
   QString shownSubtitle() const;

@@ -44,6 +44,9 @@ void DiffViewerView::load() {
         return DiffLoads::loadFileDiff(path, staged, worktree);
       },
       [this](DiffLoads::FileDiffLoad result) {
+        renamedFrom_ = result.renamedFrom;
+        if (renamedFrom_)
+          header_->setSubtitle(localizedFormat(QStringLiteral("Source Control Diff Staged Renamed"), {*renamedFrom_}));
         if (result.tooLarge) {
           tooLarge_ = true;
         } else {

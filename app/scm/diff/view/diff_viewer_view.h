@@ -1,6 +1,7 @@
 // The sheet of one file's diff in one worktree: its staged changes (index against HEAD) or its
 // unstaged ones (working tree against index). Every showing starts a load off the main thread;
-// of overlapping loads the last to finish decides, and a load sets the too-large and error
+// a staged rename is shown as a rename from its old path (named under the title). Of overlapping
+// loads the last to finish decides, and a load sets the too-large and error
 // states but never clears them. States, in this order: loading, too large (with a button that
 // opens the file outside the app), error, lines, empty. Main thread.
 #pragma once
@@ -29,6 +30,8 @@ class DiffViewerView : public DiffSheet {
   bool tooLarge() const { return tooLarge_; }
   const std::optional<QString>& error() const { return error_; }
   const QList<DiffLine>& lines() const { return lines_; }
+  // The old path of a staged rename, once loaded.
+  const std::optional<QString>& renamedFrom() const { return renamedFrom_; }
   DiffSheetHeader* header() const { return header_; }
   DiffSheetBody* body() const { return body_; }
   DiffScrollPanel* panel() const { return panel_; }
@@ -43,6 +46,7 @@ class DiffViewerView : public DiffSheet {
   bool staged_;
   QString worktreePath_;
   QList<DiffLine> lines_;
+  std::optional<QString> renamedFrom_;
   bool loading_ = true;
   bool tooLarge_ = false;
   std::optional<QString> error_;

@@ -13,6 +13,7 @@
 
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
+#include "kit/paths.h"
 #include "kit/theme.h"
 #include "kit/url_opener.h"
 #include "kit/widgets/icon_button.h"
@@ -44,9 +45,17 @@ QWidget* labelled(QWidget* parent, const QString& key, QWidget* field) {
 
 struct Lookup {
   std::optional<QString> branch;
+  bool origin = false;
   QString base;
   std::optional<QString> url;
 };
+
+// The searched places for `gh`, "~"-shortened, for the line that says it is missing.
+QString ghPlaces() {
+  QStringList places;
+  for (const QString& candidate : PullRequestHelper::ghCandidates()) places.append(Paths::tildeShortened(candidate));
+  return places.join(QStringLiteral(", "));
+}
 
 }  // namespace
 
@@ -66,6 +75,11 @@ PullRequestSheet::PullRequestSheet(const QString& worktreePath, const QString& s
   column->setSpacing(12);
   column->addWidget(buildHeader());
   column->addWidget(buildBanner());
+  missing_ = prLabel(this, QString(), 11, QFont::Normal, Theme::Colors::deny());
+  missing_->setObjectName(QStringLiteral("prMissing"));
+  missing_->setWordWrap(true);
+  missing_->hide();
+  column->addWidget(missing_);
   column->addWidget(buildBranches());
   title_ = new QLineEdit(this);
   title_->setObjectName(QStringLiteral("prTitle"));
@@ -182,11 +196,15 @@ void PullRequestSheet::showEvent(QShowEvent* event) {
 
 void PullRequestSheet::load() {
   loaded_ = true;
+  // Looked for again at each opening: installed meanwhile, it is found.
+  ghFound_ = PullRequestHelper::ghPath().has_value();
   title_->setText(suggestedTitle_.trimmed());
+  refreshControls();
   GitWorktrees::offload(
       this,
       [worktree = worktreePath_] {
         Lookup lookup;
+        lookup.origin = PullRequestHelper::hasOriginRemote(worktree);
         lookup.branch = GitWorktrees::currentBranch(worktree);
         if (!lookup.branch || *lookup.branch == QLatin1String("HEAD")) {
           lookup.branch.reset();
@@ -197,6 +215,7 @@ void PullRequestSheet::load() {
         return lookup;
       },
       [this](Lookup lookup) {
+        hasOrigin_ = lookup.origin;
         if (lookup.branch) {
           // The title falls back to the branch while nothing was suggested or typed.
           if (title_->text().trimmed().isEmpty()) title_->setText(OutsideText::oneLine(*lookup.branch));
@@ -213,12 +232,23 @@ void PullRequestSheet::load() {
 }
 
 bool PullRequestSheet::canCreate() const {
-  return !busy_ && !title_->text().trimmed().isEmpty() && !headBranch_.isEmpty() && PullRequestHelper::ghPath();
+  return !busy_ && !title_->text().trimmed().isEmpty() && !headBranch_.isEmpty() && hasOrigin_.value_or(false) &&
+         PullRequestHelper::ghPath();
 }
 
 void PullRequestSheet::refreshControls() {
   create_->setEnabled(canCreate());
   spinner_->setVisible(busy_);
+  const QString missing = missingText();
+  missing_->setText(missing);
+  missing_->setVisible(!missing.isEmpty());
+}
+
+QString PullRequestSheet::missingText() const {
+  QStringList lines;
+  if (hasOrigin_ == false) lines.append(localized(QStringLiteral("Source Control PR Needs Remote")));
+  if (loaded_ && !ghFound_) lines.append(localizedFormat(QStringLiteral("Source Control PR Needs Gh"), {ghPlaces()}));
+  return lines.join(QLatin1Char('\n'));
 }
 
 void PullRequestSheet::create() {

@@ -1,7 +1,8 @@
 // The sheet that opens a pull request for a worktree's current branch with `gh`: title (from the
 // suggested one, else the branch), body, the base branch (origin's default, editable), the head
-// branch, a push-first switch, and a banner when the branch already has an open pull request.
-// The lookups run off the main thread and land only while the sheet lives; a creation's outcome
+// branch, a push-first switch, a banner when the branch already has an open pull request, and a
+// line saying what is missing to create one (GitHub's `gh`, looked for when the sheet opens; the
+// remote "origin", once the lookups are in). The lookups run off the main thread and land only while the sheet lives; a creation's outcome
 // (a toast, the new address opened) goes to `outcomeContext` and lands even after the sheet
 // closed. Main thread.
 #pragma once
@@ -43,6 +44,8 @@ class PullRequestSheet : public QDialog {
   QCheckBox* pushFirstToggle() const { return pushFirst_; }
   QLabel* headLabel() const { return head_; }
   QWidget* banner() const { return banner_; }
+  // What is missing to create a pull request, one sentence a line; hidden when nothing is.
+  QLabel* missingLine() const { return missing_; }
   QPushButton* openButton() const { return open_; }
   QPushButton* createButton() const { return create_; }
   QPushButton* cancelButton() const { return cancel_; }
@@ -60,6 +63,7 @@ class PullRequestSheet : public QDialog {
   QWidget* buildBranches();
   QWidget* buildFooter();
   void refreshControls();
+  QString missingText() const;
 
   QString worktreePath_;
   QString suggestedTitle_;
@@ -69,12 +73,15 @@ class PullRequestSheet : public QDialog {
   std::optional<QString> existingURL_;
   bool busy_ = false;
   bool loaded_ = false;
+  bool ghFound_ = false;
+  std::optional<bool> hasOrigin_;  // none until the lookups are in
   QLineEdit* title_ = nullptr;
   QPlainTextEdit* body_ = nullptr;
   QLineEdit* base_ = nullptr;
   QCheckBox* pushFirst_ = nullptr;
   QLabel* head_ = nullptr;
   QWidget* banner_ = nullptr;
+  QLabel* missing_ = nullptr;
   QPushButton* open_ = nullptr;
   QProgressBar* spinner_ = nullptr;
   QPushButton* create_ = nullptr;

@@ -8,6 +8,9 @@
 #include "kit/display_fonts.h"
 #include "kit/theme.h"
 #include "markdown/markdown_inline.h"
+#include "settings/help_links.h"
+#include "settings/shipped_texts.h"
+#include "settings/view/onboarding/shipped_text_window.h"
 
 TermsText::TermsText(const QString& markdown, Targets targets, QWidget* parent)
     : QTextBrowser(parent), targets_(std::move(targets)) {
@@ -21,20 +24,21 @@ TermsText::TermsText(const QString& markdown, Targets targets, QWidget* parent)
   viewport()->setAutoFillBackground(false);
   setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
   document()->setDocumentMargin(0);
-  open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  open = [this](const QUrl& url) {
+    if (const auto shipped = ShippedTexts::nameOf(url)) ShippedTextWindow::present(*shipped, this);
+    else QDesktopServices::openUrl(url);
+  };
   fill(markdown);
   connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-    if (url.scheme() == QLatin1String("https") && open) open(url);
+    if ((url.scheme() == QLatin1String("https") || ShippedTexts::nameOf(url)) && open) open(url);
   });
 }
 
 QUrl TermsText::openableTarget(const QString& written, const Targets& targets) {
-  QString address = written;
-  if (written == QLatin1String("terms")) address = targets.terms;
-  if (written == QLatin1String("privacy")) address = targets.privacy;
-  const QUrl url(address, QUrl::StrictMode);
-  if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) return {};
-  return url;
+  const bool terms = written == QLatin1String("terms");
+  if (!terms && written != QLatin1String("privacy")) return HelpLinks::usable(written).value_or(QUrl());
+  // Never a name to accept with nothing behind it: the build's address, else the shipped text.
+  return HelpLinks::usable(terms ? targets.terms : targets.privacy).value_or(ShippedTexts::address(written));
 }
 
 void TermsText::fill(const QString& markdown) {

@@ -1,7 +1,8 @@
 // The terms step's acceptance sentence: inline markdown drawn as styled plain text (never HTML),
-// whose links "terms" and "privacy" stand for the build's terms and privacy addresses. A link
-// is drawn in the accent colour and opens on click, and only an https address opens; a link
-// whose address is empty or of another scheme stays plain words. Main thread.
+// whose links "terms" and "privacy" stand for the build's terms and privacy addresses, or, where
+// the build has no https address for one, for the text of that name shipped with the app (opened
+// in a window of its own). A link is drawn in the accent colour and opens on click; any other
+// link opens only as an https address and otherwise stays plain words. Main thread.
 #pragma once
 
 #include <QTextBrowser>
@@ -19,7 +20,8 @@ class TermsText : public QTextBrowser {
 
   // The address a link of the text stands for; empty when it must not open.
   static QUrl openableTarget(const QString& written, const Targets& targets);
-  // Opens what `openableTarget` allows (tests replace the opener).
+  // Opens what `openableTarget` allows: an https address in the browser, a shipped text in its
+  // window (tests replace the opener).
   std::function<void(const QUrl&)> open;
 
   QSize sizeHint() const override;

@@ -292,6 +292,10 @@ TEST_F(CockpitWindowTest, TheWorkbenchPageKeepsTheCardsToTheSelectedWorktree) {
   // The toolbar's all-cards button brings every card back, standalone.
   NavigatorToolbarButton* allCards = view.workbench()->navigator()->toolbarButton(QStringLiteral("rectangle.grid.2x2"));
   ASSERT_NE(allCards, nullptr);
+  // The grid alone tells a newcomer nothing: the button is named, and says the starts are there.
+  EXPECT_EQ(allCards->accessibleName(), localized("Workbench All Cards"));
+  EXPECT_TRUE(allCards->toolTip().startsWith(localized("Workbench All Cards"))) << allCards->toolTip().toStdString();
+  EXPECT_TRUE(allCards->toolTip().contains(localized("Cockpit New Session"))) << allCards->toolTip().toStdString();
   allCards->click();
   ASSERT_TRUE(settled());
   EXPECT_TRUE(allCards->active());

@@ -434,6 +434,7 @@ class GatewaySheetNoFiles : public VaultFileChooser {
  public:
   void chooseSaveLocation(QWidget*, const QString&, Answer answer) override { answer(std::nullopt); }
   void chooseFileToOpen(QWidget*, Answer answer) override { answer(std::nullopt); }
+  void chooseEnvFile(QWidget*, Answer answer) override { answer(std::nullopt); }
 };
 class GatewaySheetNoConfirm : public VaultDeleteConfirmer {
  public:

@@ -207,6 +207,7 @@ class NoFiles : public VaultFileChooser {
  public:
   void chooseSaveLocation(QWidget*, const QString&, Answer answer) override { answer(std::nullopt); }
   void chooseFileToOpen(QWidget*, Answer answer) override { answer(std::nullopt); }
+  void chooseEnvFile(QWidget*, Answer answer) override { answer(std::nullopt); }
 };
 class NoConfirm : public VaultDeleteConfirmer {
  public:

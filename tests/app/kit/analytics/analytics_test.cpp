@@ -84,7 +84,9 @@ TEST_F(AnalyticsTest, TheSwitchIsStoredReadBackAndSignalledOnlyOnAChange) {
   EXPECT_FALSE(Analytics(offline).isEnabled());
 }
 
-TEST_F(AnalyticsTest, MockHostReceivesLaunchInstallAndOptEvents) {
+// The switch starts off, and while it is off nothing leaves, not even the launch or the install;
+// on, each goes out as the privacy text says.
+TEST_F(AnalyticsTest, MockHostReceivesLaunchInstallAndOptEventsOnlyWhileTheSwitchIsOn) {
   QSettings().setValue("termsAccepted", true);
   Analytics analytics(mockHost(server));
   EXPECT_FALSE(analytics.isEnabled());
@@ -96,21 +98,28 @@ TEST_F(AnalyticsTest, MockHostReceivesLaunchInstallAndOptEvents) {
   EXPECT_TRUE(analytics.client().configuration().captureExceptions);
 
   analytics.recordLaunch();
+  analytics.recordInstall();
+  QTest::qWait(400);
+  EXPECT_TRUE(server.requests().isEmpty()) << "sent while the switch is off";
+  EXPECT_FALSE(QSettings().contains("installReported")) << "an install not reported is not marked";
+
+  analytics.setEnabled(true);
   ASSERT_TRUE(waitForRequests(1));
+  EXPECT_EQ(QSettings().value("analyticsEnabled").toString(), "true");
+  analytics.recordLaunch();
+  ASSERT_TRUE(waitForRequests(2));
   analytics.recordInstall();
   analytics.recordInstall();  // once per installation
-  ASSERT_TRUE(waitForRequests(2));
-  EXPECT_EQ(QSettings().value("installReported").toString(), "true");
-  analytics.setEnabled(true);
   ASSERT_TRUE(waitForRequests(3));
-  EXPECT_EQ(QSettings().value("analyticsEnabled").toString(), "true");
+  EXPECT_EQ(QSettings().value("installReported").toString(), "true");
   analytics.setEnabled(true);  // unchanged: nothing sent
   analytics.setEnabled(false);
   EXPECT_EQ(QSettings().value("analyticsEnabled").toString(), "false");
   ASSERT_TRUE(waitForRequests(4));
+  analytics.recordLaunch();
   QTest::qWait(300);
 
-  EXPECT_EQ(events(server), QStringList({"app_launched", "app_installed", "analytics_opt_in", "analytics_opt_out"}));
+  EXPECT_EQ(events(server), QStringList({"analytics_opt_in", "app_launched", "app_installed", "analytics_opt_out"}));
   QSet<QString> ids;
   for (const auto& request : server.requests()) {
     EXPECT_EQ(request.method, "POST");
@@ -132,12 +141,15 @@ TEST_F(AnalyticsTest, MockHostReceivesLaunchInstallAndOptEvents) {
   Analytics again(mockHost(server));
   EXPECT_FALSE(again.isEnabled());
   again.activate();
+  again.setEnabled(true);
+  ASSERT_TRUE(waitForRequests(5));
   again.recordInstall();
   QTest::qWait(300);
-  EXPECT_EQ(server.requests().size(), 4);
+  EXPECT_EQ(events(server).mid(4), QStringList{"analytics_opt_in"});
 }
 
 TEST_F(AnalyticsTest, NoLaunchEventWithoutAcceptedTermsAndUnknownVersionParts) {
+  QSettings().setValue("analyticsEnabled", true);
   Analytics analytics(mockHost(server));
   analytics.activate();
   analytics.recordLaunch();

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "kit/localization_manager.h"
 #include "kit/native_name.h"
 #include "kit/paths.h"
 #include "kit/theme.h"
@@ -47,6 +48,14 @@ class Explorer : public ::testing::Test {
     view = std::make_unique<ProjectExplorerView>(&workspaces, &worktrees, &store);
     view->resize(320, 700);
     view->show();
+    settle();
+  }
+
+  // Shows the one project P of `root`, selected, once its status was read.
+  void showReadProject(const QString& root) {
+    show({explorerProject(QStringLiteral("P"), root)}, QStringLiteral("P"), root);
+    store.refreshGitStatus(root);
+    ASSERT_TRUE(scmtest::eventually([&] { return store.statusMap(root) != nullptr; }));
     settle();
   }
 
@@ -124,10 +133,7 @@ TEST_F(Explorer, LettersColoursDiffsAndMenusFollowEachFilesStatus) {
   scmtest::writeBytes(at + "dir/in.txt", "changed");
   scmtest::writeBytes(at + "fresh/f.txt", "f");
   QFile::remove(root + QStringLiteral("/del.txt"));
-  show({explorerProject(QStringLiteral("P"), root)}, QStringLiteral("P"), root);
-  store.refreshGitStatus(root);
-  ASSERT_TRUE(scmtest::eventually([&] { return store.statusMap(root) != nullptr; }));
-  settle();
+  showReadProject(root);
 
   struct Case {
     const char* name;
@@ -163,6 +169,32 @@ TEST_F(Explorer, LettersColoursDiffsAndMenusFollowEachFilesStatus) {
   ASSERT_TRUE(toasts.drain());
   view->tree()->openDiff(rowOf(QStringLiteral("new.txt")));
   EXPECT_TRUE(toasts.waitFor(QStringLiteral("Untracked files have no diff yet")));
+}
+
+// After a real merge conflict the tree marks each conflicted file as one, apart from the
+// untracked files' "U", and its tooltip says so.
+TEST_F(Explorer, AConflictIsMarkedAsAConflictNotAsUntracked) {
+  const QString root = Paths::canonical(repos.makeEveryCaseRepo(QStringLiteral("merged")));
+  showReadProject(root);
+  struct Case {
+    const char* name;
+    QChar letter;
+    QColor colour;
+    bool tip;
+  };
+  const Case cases[] = {{"c.txt", u'!', Theme::Colors::alarm(), true},
+                        {"both.txt", u'!', Theme::Colors::alarm(), true},
+                        {"my file.txt", u'U', Theme::Colors::allow(), false},
+                        {"mm.txt", u'M', Theme::Colors::cancel(), false}};
+  for (const Case& c : cases) {
+    const int row = rowOf(QString::fromUtf8(c.name));
+    ASSERT_GE(row, 0) << c.name;
+    const ExplorerRow& r = view->rows()->row(row);
+    EXPECT_EQ(view->rows()->badge(r), c.letter) << c.name;
+    EXPECT_EQ(FileTreeRowPainter::gitColor(c.letter), c.colour) << c.name;
+    const QString tip = view->rows()->index(row).data(Qt::ToolTipRole).toString();
+    EXPECT_EQ(tip, c.tip ? localized("Explorer Conflict Tooltip") : QString()) << c.name;
+  }
 }
 
 TEST_F(Explorer, CopyPathPutsTheFullPathAndShortensOnlyTheHomeFolderItself) {
@@ -268,10 +300,7 @@ TEST_F(Explorer, HostileNamesEachGetTheirOwnRowLetterAndDragUri) {
   const QByteArray at = NativeName::encode(root) + '/';
   const QList<QByteArray> names{"line\nfeed", "-rf", "a -> b", "*.txt", "caf\xe9"};
   for (const QByteArray& name : names) scmtest::writeBytes(at + name, "x");
-  show({explorerProject(QStringLiteral("P"), root)}, QStringLiteral("P"), root);
-  store.refreshGitStatus(root);
-  ASSERT_TRUE(scmtest::eventually([&] { return store.statusMap(root) != nullptr; }));
-  settle();
+  showReadProject(root);
   for (const QByteArray& name : names) {
     const int row = rowOf(NativeName::decode(name));
     ASSERT_GE(row, 0) << name.constData();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -25,6 +28,7 @@
 #include "scm/commit_message/view/commit_message_ai_sheet.h"
 #include "scm/commit_message/view/commit_message_generate_button.h"
 #include "scm/file_tree_store.h"
+#include "scm/pull_request/pull_request_helper.h"
 #include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_commit_bar.h"
 #include "scm/view/source_control_file_row.h"
@@ -415,5 +419,38 @@ TEST_F(ScmPanel, FromStageToCommitThroughTheHeaderAndTheCommitBar) {
   EXPECT_EQ(scmtest::git(repo, {"log", "-1", "--format=%s"}), "feat: add me\n");
   EXPECT_FALSE(panel->header()->busyIndicator()->isVisible());
 
+  moveAway();
+}
+
+// `gh` installed or removed while the panel shows is found by the header's refresh, whether or
+// not the files changed.
+TEST_F(ScmPanel, ThePullRequestButtonLooksForGhAgainAtEachRefresh) {
+  const QString gh = testenv::home() + QStringLiteral("/.local/bin/gh");
+  QFile::remove(gh);
+  ASSERT_FALSE(PullRequestHelper::ghPath()) << "a gh outside the test's home: its absence cannot be shown here";
+  const QString repo = repos.makeRepo(QStringLiteral("repo"), {{"b.txt", "b\n"}});
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
+  QWidget* parent = host(320, 480);
+  auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
+  panel->resize(320, 480);
+  panel->show();
+  QPushButton* pullRequest = panel->commitBar()->pullRequestButton();
+  int refreshes = 0;
+  QObject::connect(panel->model(), &SourceControlPanelModel::refreshFinished, parent, [&refreshes] { ++refreshes; });
+  ASSERT_TRUE(scmtest::eventually([&] { return refreshes > 0; }));
+  EXPECT_FALSE(pullRequest->isEnabled());
+  EXPECT_EQ(pullRequest->toolTip(), localized("Source Control PR Gh Missing"));
+
+  QDir().mkpath(QFileInfo(gh).path());
+  scmtest::writeBytes(NativeName::encode(gh), "#!/bin/sh\nexit 0\n");
+  QFile::setPermissions(gh, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  for (bool installed : {true, false}) {
+    const int before = refreshes;
+    click(panel->header()->refreshButton(), QPoint(8, 8));
+    ASSERT_TRUE(scmtest::eventually([&] { return refreshes > before; }));
+    EXPECT_EQ(pullRequest->isEnabled(), installed);
+    EXPECT_EQ(pullRequest->toolTip(), localized(installed ? "Source Control PR Create" : "Source Control PR Gh Missing"));
+    QFile::remove(gh);
+  }
   moveAway();
 }

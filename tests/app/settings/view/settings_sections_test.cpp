@@ -24,6 +24,7 @@
 #include "settings/view/denylist_section.h"
 #include "settings/view/display_section.h"
 #include "settings/view/general_section.h"
+#include "settings/help_links.h"
 #include "settings/view/help_section.h"
 #include "settings/view/language_row.h"
 #include "settings/view/model_block.h"
@@ -304,7 +305,7 @@ TEST_F(SettingsSectionsTest, SwitchingThePolicyOffHidesThePatternsAndKeepsThem) 
   EXPECT_TRUE(denylist->field()->isVisibleTo(denylist));
 }
 
-TEST_F(SettingsSectionsTest, HelpBuildsAButtonOnlyForAnAddress) {
+TEST_F(SettingsSectionsTest, HelpBuildsAButtonOnlyForAnAddressAndShowsOnlyWithOne) {
   const HelpSection none(std::nullopt, std::nullopt);
   EXPECT_EQ(none.feedbackButton(), nullptr);
   EXPECT_EQ(none.supportButton(), nullptr);
@@ -312,8 +313,12 @@ TEST_F(SettingsSectionsTest, HelpBuildsAButtonOnlyForAnAddress) {
   ASSERT_NE(one.feedbackButton(), nullptr);
   EXPECT_EQ(one.feedbackButton()->text(), localized("Send feedback"));
   EXPECT_EQ(one.supportButton(), nullptr);
+  // This build names neither address: the window shows no "Help and feedback" heading at all.
+  ASSERT_FALSE(HelpLinks::feedback() || HelpLinks::support());
   rig.show();
-  EXPECT_EQ(rig.view()->helpSection()->feedbackButton(), nullptr);
+  EXPECT_EQ(rig.view()->helpSection(), nullptr);
+  for (const QLabel* label : rig.view()->findChildren<QLabel*>())
+    EXPECT_NE(label->text(), localized("Help and feedback")) << "a heading with nothing under it";
 }
 
 }  // namespace

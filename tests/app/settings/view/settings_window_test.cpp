@@ -120,6 +120,34 @@ TEST_F(SettingsWindowTest, ARefusedScreenRecordingGrantTurnsTheRowToOpenSettings
   EXPECT_EQ(rig.sources->opened, std::vector<Permission>{Permission::screenRecording});
 }
 
+// A permission granted with nothing to use it on says what is missing, never "Granted"; the
+// recheck reads it again.
+TEST_F(SettingsWindowTest, ARowSaysWhatTheComputerLacksRatherThanGranted) {
+  for (const Permission permission : {Permission::camera, Permission::microphone, Permission::speech})
+    rig.sources->statuses[permission] = Status::authorized;
+  rig.sources->lacking = {{Permission::camera, QStringLiteral("No camera here")},
+                          {Permission::microphone, QStringLiteral("No model")},
+                          {Permission::speech, QStringLiteral("No model")}};
+  rig.show();
+  for (const Permission permission : {Permission::camera, Permission::microphone, Permission::speech}) {
+    PermissionRow* shown = row(permission);
+    EXPECT_EQ(control(permission), "nothing") << static_cast<int>(permission);
+    EXPECT_FALSE(shown->missingLine()->isHidden());
+    EXPECT_EQ(shown->missingLine()->text(), rig.sources->lacking.at(permission));
+  }
+  EXPECT_TRUE(row(Permission::notifications)->missingLine()->isHidden());
+
+  rig.sources->lacking.erase(Permission::camera);
+  rig.view()->permissionSection()->recheckButton()->click();
+  EXPECT_EQ(control(Permission::camera), "Granted");
+  EXPECT_TRUE(row(Permission::camera)->missingLine()->isHidden());
+  // Not yet asked: the row still offers to ask, and says what is missing beside it.
+  rig.sources->statuses[Permission::speech] = Status::notDetermined;
+  rig.view()->permissionSection()->recheckButton()->click();
+  EXPECT_EQ(control(Permission::speech), "Grant");
+  EXPECT_FALSE(row(Permission::speech)->missingLine()->isHidden());
+}
+
 TEST_F(SettingsWindowTest, ALateNotificationsAnswerRedrawsItsRow) {
   rig.sources->holdNotifications = true;
   rig.show();

@@ -44,6 +44,7 @@ class CloudSheetChooser : public VaultFileChooser {
  public:
   void chooseSaveLocation(QWidget*, const QString&, Answer answer) override { answer(std::nullopt); }
   void chooseFileToOpen(QWidget*, Answer answer) override { answer(std::nullopt); }
+  void chooseEnvFile(QWidget*, Answer answer) override { answer(std::nullopt); }
 };
 class CloudSheetConfirmer : public VaultDeleteConfirmer {
  public:

@@ -22,11 +22,27 @@
 #include "vault/view/env_import_row_delegate.h"
 #include "vault/view/env_import_sheet.h"
 #include "vault/view/env_paste_importer.h"
+#include "vault/view/vault_file_chooser.h"
 
 namespace {
 
+// Answers the dotenv chooser with a set file (none: the user cancelled), counting the asks.
+class EnvFileChooser : public VaultFileChooser {
+ public:
+  void chooseSaveLocation(QWidget*, const QString&, Answer answer) override { answer(std::nullopt); }
+  void chooseFileToOpen(QWidget*, Answer answer) override { answer(std::nullopt); }
+  void chooseEnvFile(QWidget*, Answer answer) override {
+    ++asked;
+    answer(path);
+  }
+  std::optional<QString> path;
+  int asked = 0;
+};
+
 class EnvImportSheetTest : public VaultStoreFixture {
  protected:
+  EnvFileChooser chooser;
+
   void TearDown() override {
     EXPECT_TRUE(testenv::waitUntil([] { return BackgroundCall::running.load() == 0; }, std::chrono::seconds(60)));
     VaultStoreFixture::TearDown();
@@ -53,7 +69,7 @@ class EnvImportSheetTest : public VaultStoreFixture {
 TEST_F(EnvImportSheetTest, EmptyAndCommentOnlyTextsImportNothing) {
   EnvVaultStore store;
   const EnvVault vault = store.create("V", VaultKind::generic);
-  EnvImportSheet sheet(store, vault.id);
+  EnvImportSheet sheet(store, vault.id, chooser);
   sheet.show();
   EXPECT_TRUE(sheet.dropHint()->isVisible());
   EXPECT_FALSE(sheet.preview()->isVisible());
@@ -72,7 +88,7 @@ TEST_F(EnvImportSheetTest, EmptyAndCommentOnlyTextsImportNothing) {
 TEST_F(EnvImportSheetTest, EditsOfALongTextKeepTheRowsRightAndImportTheTickedLines) {
   EnvVaultStore store;
   const EnvVault vault = store.create("V", VaultKind::generic);
-  EnvImportSheet sheet(store, vault.id);
+  EnvImportSheet sheet(store, vault.id, chooser);
   sheet.show();
   QString text;
   for (int i = 0; i < 5000; ++i) text += QStringLiteral("KEY_%1=value %1\n").arg(i);
@@ -99,7 +115,7 @@ TEST_F(EnvImportSheetTest, EditsOfALongTextKeepTheRowsRightAndImportTheTickedLin
 TEST_F(EnvImportSheetTest, FourLinesOneRefusedUntickOneAndImport) {
   EnvVaultStore store;
   const EnvVault vault = store.create("V", VaultKind::generic);
-  EnvImportSheet sheet(store, vault.id);
+  EnvImportSheet sheet(store, vault.id, chooser);
   sheet.show();
   sheet.setTexto("ALPHA=1\nBETA=2\nno assignment here\nGAMMA=3\n");
   EXPECT_EQ(sheet.summary()->text(), printfFormat(localized("Vault Import Summary"), {"3", "1"}));
@@ -125,7 +141,7 @@ TEST_F(EnvImportSheetTest, FourLinesOneRefusedUntickOneAndImport) {
 TEST_F(EnvImportSheetTest, RecordsUntickSeparatelyAndStayUntickedAcrossEdits) {
   EnvVaultStore store;
   const EnvVault vault = store.create("V", VaultKind::generic);
-  EnvImportSheet sheet(store, vault.id);
+  EnvImportSheet sheet(store, vault.id, chooser);
   sheet.setTexto("a=1\rb=2\nc");
   ASSERT_EQ(sheet.model()->preview().prontas.size(), 2);
   EXPECT_EQ(sheet.model()->index(0).data(EnvImportPreviewModel::numberRole),
@@ -157,7 +173,7 @@ TEST_F(EnvImportSheetTest, ReplacingDecidesConflictsAndRepeats) {
     const EnvVault vault = store.create("V", VaultKind::generic);
     store.upsert("OFF", "old", vault.id);
     store.setEnabled(false, store.vault(vault.id)->vars[0].id, vault.id);
-    EnvImportSheet sheet(store, vault.id);
+    EnvImportSheet sheet(store, vault.id, chooser);
     sheet.setTexto("OFF=new\nREP=two\nX=1\nY=2\nREP=five");
     sheet.replaceBox()->setChecked(c.replace);
     const QModelIndex off = sheet.model()->index(0);
@@ -186,7 +202,7 @@ TEST_F(EnvImportSheetTest, BadDropsChangeNothingAndTheWindowKeepsPainting) {
   ASSERT_TRUE(testenv::writeFile(latin1, QByteArray("NAME=caf\xe9\n")));
   const QString good = folder + "/good.env";
   ASSERT_TRUE(testenv::writeFile(good, "FROM_FILE=1\n"));
-  EnvImportSheet sheet(store, vault.id);
+  EnvImportSheet sheet(store, vault.id, chooser);
   sheet.show();
   EXPECT_FALSE(sheet.carregarArquivo({})) << "no item: the drop is refused";
   for (const QString& path : {fifo, QString("/dev/zero"), big, folder, latin1}) {
@@ -207,12 +223,48 @@ TEST_F(EnvImportSheetTest, BadDropsChangeNothingAndTheWindowKeepsPainting) {
   ASSERT_TRUE(testenv::waitUntil([&] { return sheet.texto() == "FROM_FILE=1\n"; }));
 }
 
+// The button beside the hint chooses a file, hidden ".env" included, and reads it as a drop; a
+// cancelled choice changes nothing, and a file that cannot be imported is named.
+TEST_F(EnvImportSheetTest, TheChooseButtonReadsTheChosenFileOrSaysWhyNot) {
+  EnvVaultStore store;
+  const EnvVault vault = store.create("V", VaultKind::generic);
+  const QString dotenv = testenv::home() + "/project/.env";
+  ASSERT_TRUE(testenv::writeFile(dotenv, "API_KEY=abc\nREGION=eu\n"));
+  const QString latin1 = testenv::home() + "/project/latin1.env";
+  ASSERT_TRUE(testenv::writeFile(latin1, QByteArray("NAME=caf\xe9\n")));
+  EnvImportSheet sheet(store, vault.id, chooser);
+  sheet.show();
+  ASSERT_TRUE(sheet.chooseButton()->isVisible());
+  EXPECT_EQ(sheet.chooseButton()->text(), localized("Vault Import Choose File"));
+  EXPECT_EQ(sheet.focusWidget(), sheet.editor()) << "typed text goes to the editor, not the button";
+  EXPECT_FALSE(sheet.fileError()->isVisible());
+
+  sheet.setTexto("KEPT=1");
+  sheet.chooseButton()->click();
+  EXPECT_EQ(chooser.asked, 1);
+  EXPECT_EQ(sheet.texto(), "KEPT=1") << "cancelled";
+
+  chooser.path = latin1;
+  sheet.chooseButton()->click();
+  ASSERT_TRUE(testenv::waitUntil([&] { return sheet.fileError()->isVisible(); }));
+  EXPECT_EQ(sheet.fileError()->text(), printfFormat(localized("Vault Import File Refused"), {"latin1.env"}));
+  EXPECT_EQ(sheet.texto(), "KEPT=1");
+
+  chooser.path = dotenv;
+  sheet.chooseButton()->click();
+  ASSERT_TRUE(testenv::waitUntil([&] { return sheet.texto() == "API_KEY=abc\nREGION=eu\n"; }));
+  EXPECT_FALSE(sheet.fileError()->isVisible());
+  EXPECT_EQ(sheet.model()->rowCount(), 2);
+  sheet.importButton()->click();
+  EXPECT_EQ(valuesOf(store, vault.id, "REGION"), (QList<std::pair<QString, bool>>{{"eu", true}}));
+}
+
 TEST_F(EnvImportSheetTest, AReadThatLandsAfterTheSheetClosedIsDropped) {
   EnvVaultStore store;
   const EnvVault vault = store.create("V", VaultKind::generic);
   const QString good = testenv::home() + "/late.env";
   ASSERT_TRUE(testenv::writeFile(good, "LATE=1\n"));
-  auto* sheet = new EnvImportSheet(store, vault.id);
+  auto* sheet = new EnvImportSheet(store, vault.id, chooser);
   sheet->carregarArquivo({QUrl::fromLocalFile(good)});
   delete sheet;
   ASSERT_TRUE(testenv::waitUntil([] { return BackgroundCall::running.load() == 0; }));

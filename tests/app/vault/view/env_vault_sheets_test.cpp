@@ -44,6 +44,7 @@ class AnsweringChooser : public VaultFileChooser {
     answer(path);
   }
   void chooseFileToOpen(QWidget*, Answer answer) override { answer(path); }
+  void chooseEnvFile(QWidget*, Answer answer) override { answer(path); }
   std::optional<QString> path;
   QString proposed;
   int asked = 0;

@@ -39,7 +39,9 @@ class ScriptedSyncControl : public VaultSyncControl {
   std::optional<QString> storedCode() const override { return stored; }
   VaultSyncEnvelope::Result<QString> newRecoveryCode() const override {
     if (codeFails) return VaultSyncEnvelope::Failure::randomFailed;
-    return QStringLiteral("CODE-%1").arg(++codesMade);
+    ++codesMade;
+    if (realCodes) return VaultSyncEnvelope::newRecoveryCode();
+    return QStringLiteral("CODE-%1").arg(codesMade);
   }
 
   void setStatus(const Status& status) {
@@ -67,6 +69,7 @@ class ScriptedSyncControl : public VaultSyncControl {
   std::optional<Error> deleteFailure;
   std::optional<QString> stored;
   bool codeFails = false;
+  bool realCodes = false;  // codes of full length, as the envelope makes them
   mutable int codesMade = 0;
   QStringList created;
   QStringList joined;

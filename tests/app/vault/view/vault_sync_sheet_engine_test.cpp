@@ -156,23 +156,33 @@ TEST_F(VaultSyncSheetEngineTest, CreateJoinTurnOffAndDeleteThroughTheSheet) {
   EXPECT_TRUE(a.part("createNew")) << "the folder is gone: creating is offered again";
 }
 
+// A folder that is a file counts as none: the start screen says so before any walk. One that
+// turns into a file during the walk is found at its end.
 TEST_F(VaultSyncSheetEngineTest, AFolderThatIsAFileShowsNoFolder) {
   SheetMachine a("A");
   const QString file = testenv::home() + "/not-a-folder";
   ASSERT_TRUE(testenv::writeFile(file, "x"));
   VaultSyncFolder::setConfiguredFolder(file);
   a.open();
+  EXPECT_TRUE(a.part("folderFirst"));
+  EXPECT_FALSE(a.part("createNew")->isEnabled());
+  EXPECT_FALSE(a.part("useExisting")->isEnabled());
+
+  const QString gone = testenv::home() + "/gone";
+  QDir().mkpath(gone);
+  VaultSyncFolder::setConfiguredFolder(gone);
+  a.open();
+  EXPECT_FALSE(a.part("folderFirst"));
   a.click("createNew");
   a.click("keyGenerated");
+  ASSERT_TRUE(QDir(gone).removeRecursively());
+  ASSERT_TRUE(testenv::writeFile(gone, "x"));
   qobject_cast<QCheckBox*>(a.part("codeSaved"))->setChecked(true);
   a.click("createConfirm");
   EXPECT_EQ(a.sheet->erro(), "Vault Sync Error NoICloud");
   a.sheet->findChild<QToolButton*>("backButton")->click();
   a.sheet->findChild<QToolButton*>("backButton")->click();
-  a.click("useExisting");
-  qobject_cast<CampoDeSenha*>(a.part("joinCode"))->setTexto("code");
-  a.click("joinButton");
-  EXPECT_EQ(a.sheet->erro(), "Vault Sync Error NoICloud");
+  EXPECT_TRUE(a.part("folderFirst")) << "the start screen reads the folder again";
 }
 
 TEST_F(VaultSyncSheetEngineTest, PastedCodesWithBreaksOrTenThousandCharactersDoNotHang) {

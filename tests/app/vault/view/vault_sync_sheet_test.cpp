@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,7 +40,9 @@ class VaultSyncSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = testenv::home() + "/Sync";
-    VaultSyncFolder::setConfiguredFolder(QString());
+    // Chosen: the walks below start from a start screen that offers them.
+    QDir().mkpath(folder);
+    VaultSyncFolder::setConfiguredFolder(folder);
   }
   std::unique_ptr<VaultSyncSheet> open() {
     auto sheet = std::make_unique<VaultSyncSheet>(control, auth, chooser);
@@ -96,6 +99,7 @@ TEST_F(VaultSyncSheetTest, StartScreenOffersWhatTheFolderAllows) {
 }
 
 TEST_F(VaultSyncSheetTest, ChoosingTheFolderWritesTheKeyAndAsksTheFolderAgain) {
+  VaultSyncFolder::setConfiguredFolder(QString());
   auto sheet = open();
   EXPECT_EQ(part<QLabel>(*sheet, "folderPath")->text(), localized("Vault Sync No Folder"));
   const int asked = control.remoteAsked;
@@ -110,6 +114,48 @@ TEST_F(VaultSyncSheetTest, ChoosingTheFolderWritesTheKeyAndAsksTheFolderAgain) {
   EXPECT_EQ(part<QLabel>(*sheet, "folderPath")->text(), Paths::tildeShortened(folder));
   EXPECT_EQ(control.remoteAsked, asked + 1);
   EXPECT_TRUE(part(*sheet, "replaceExisting"));
+}
+
+// Without a folder nothing can be created or joined: the start screen says so at once and its
+// two cards wait; choosing the folder opens them.
+TEST_F(VaultSyncSheetTest, WithoutAFolderTheStartScreenSaysSoAndOffersNothingElse) {
+  VaultSyncFolder::setConfiguredFolder(QString());
+  auto sheet = open();
+  ASSERT_TRUE(part<QLabel>(*sheet, "folderFirst"));
+  EXPECT_EQ(part<QLabel>(*sheet, "folderFirst")->text(), localized("Vault Sync Folder First"));
+  EXPECT_TRUE(part<QLabel>(*sheet, "folderFirst")->isVisible());
+  for (const char* card : {"createNew", "useExisting"}) {
+    EXPECT_FALSE(part<QAbstractButton>(*sheet, card)->isEnabled()) << card;
+    QTest::mouseClick(part<QWidget>(*sheet, card), Qt::LeftButton);
+    EXPECT_EQ(sheet->passo(), Passo::inicio) << card;
+  }
+  chooser.folder = folder;
+  click(*sheet, "chooseFolder");
+  EXPECT_FALSE(part<QLabel>(*sheet, "folderFirst"));
+  click(*sheet, "createNew");
+  EXPECT_EQ(sheet->passo(), Passo::escolherChave);
+}
+
+// A code of full length wraps over lines; an error shown under the header makes the sheet taller,
+// never the code's box shorter.
+TEST_F(VaultSyncSheetTest, AnErrorLeavesTheRecoveryCodeWhole) {
+  control.realCodes = true;
+  control.failure = EngineFailure{EngineFailure::Kind::storeLocked, {}};
+  auto sheet = open();
+  click(*sheet, "createNew");
+  click(*sheet, "keyGenerated");
+  auto* code = part<QLabel>(*sheet, "generatedCode");
+  ASSERT_EQ(code->text().size(), 64);
+  QApplication::processEvents();
+  const int whole = code->heightForWidth(code->width());
+  ASSERT_GE(code->height(), whole) << "cut before any error";
+  part<QCheckBox>(*sheet, "codeSaved")->setChecked(true);
+  click(*sheet, "createConfirm");
+  ASSERT_EQ(sheet->erro(), "Vault Sync Error Locked");
+  QApplication::processEvents();
+  EXPECT_TRUE(sheet->findChild<QLabel*>("errorLine")->isVisible());
+  EXPECT_GE(code->height(), code->heightForWidth(code->width())) << "the code's box shrank under the error";
+  EXPECT_LE(code->mapTo(sheet.get(), QPoint(0, code->height())).y(), sheet->height());
 }
 
 TEST_F(VaultSyncSheetTest, RecoveryCodeConfirmWaitsForACopyOrTheCheckbox) {

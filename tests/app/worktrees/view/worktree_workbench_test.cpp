@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -321,6 +322,39 @@ TEST_F(WorktreeWorkbenchTest, TilesPickProjectsWorktreesAndSessions) {
   EXPECT_EQ(active().selectedWorktreePath, QDir(inside()).canonicalPath());
   EXPECT_EQ(active().focusedSessionId, card->id());
   EXPECT_EQ(store->layout().focused(), card->id());
+}
+
+// The first page a new user sees, with no project yet, starts a session too, in a folder the
+// user picks, and names the All Cards button that keeps these starts; a project hides them.
+TEST_F(WorktreeWorkbenchTest, TheProjectPageWithoutProjectsSaysWhereASessionStarts) {
+  workspaces().removeProject(demoProject.id);
+  makeView();
+  ASSERT_TRUE(pageBecomes(Page::projects));
+  NavigatorProjectPickerView* picker = view->projectPicker();
+  EXPECT_TRUE(picker->emptyText()->isVisible());
+  ASSERT_TRUE(picker->startBlock()->isVisible());
+  EXPECT_TRUE(picker->findChild<QLabel*>("projectsStartHint")->text().contains(localized("Workbench All Cards")))
+      << "the line names the button by the name its tooltip gives";
+  QStringList asked;
+  std::optional<QString> answer;
+  store->births().pickFolder = [&](const QString& prompt) {
+    asked.append(prompt);
+    return answer;
+  };
+  const qsizetype before = store->registry().sessions().size();
+  picker->newSessionButton()->click();  // the folder dialog cancelled
+  EXPECT_EQ(asked, QStringList{localized("Cockpit New Session")});
+  EXPECT_EQ(store->registry().sessions().size(), before);
+  QDir().mkpath(outside());
+  answer = outside();
+  picker->newShellButton()->click();
+  ASSERT_EQ(store->registry().sessions().size(), before + 1);
+  EXPECT_EQ(store->registry().sessions().first()->cwd(), outside());
+  EXPECT_TRUE(store->registry().sessions().first()->program().isShell());
+
+  demoProject = addProject(demo);
+  view->reloadNow();
+  EXPECT_FALSE(picker->startBlock()->isVisible());
 }
 
 TEST_F(WorktreeWorkbenchTest, TheEmptyWorktreeStartsCardsThereAndTheGridOffersTheWorktreesStarts) {

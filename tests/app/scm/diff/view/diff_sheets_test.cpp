@@ -105,6 +105,46 @@ TEST_F(DiffSheets, StatesOfAFileDiff) {
   outside->close();
 }
 
+// A rename staged with `git mv`, the content unchanged, reads in its own sheet as a rename from
+// the old name, not as a new file; one edited after the move shows only its edit.
+TEST_F(DiffSheets, AStagedRenameShowsAsARenameFromTheOldName) {
+  git(repo, {"mv", "b.txt", "moved.txt"});
+  auto* sheet = new DiffViewerView("moved.txt", true, repo);
+  ASSERT_TRUE(shownAndLoaded(sheet));
+  EXPECT_EQ(sheet->renamedFrom(), QStringLiteral("b.txt"));
+  EXPECT_EQ(sheet->header()->subtitle(), printfFormat(localized("Source Control Diff Staged Renamed"), {"b.txt"}));
+  EXPECT_EQ(sheet->body()->state(), State::content);
+  QStringList texts;
+  for (const DiffLine& line : sheet->lines()) {
+    texts.append(line.text);
+    EXPECT_NE(line.kind, DiffLine::Kind::add) << line.text.toStdString();
+    EXPECT_NE(line.kind, DiffLine::Kind::remove) << line.text.toStdString();
+  }
+  EXPECT_TRUE(texts.contains("rename from b.txt")) << texts.join('\n').toStdString();
+  EXPECT_TRUE(texts.contains("rename to moved.txt"));
+  sheet->close();
+
+  writeBytes(at + "moved.txt", "one\ntwo\nthree\n");
+  git(repo, {"add", "moved.txt"});
+  auto* edited = new DiffViewerView("moved.txt", true, repo);
+  ASSERT_TRUE(shownAndLoaded(edited));
+  EXPECT_EQ(edited->renamedFrom(), QStringLiteral("b.txt"));
+  QStringList changed;
+  for (const DiffLine& line : edited->lines())
+    if (line.kind == DiffLine::Kind::add || line.kind == DiffLine::Kind::remove) changed.append(line.text);
+  EXPECT_EQ(changed, QStringList{"+three"});
+  edited->close();
+
+  // A file that only was added names no old path.
+  writeBytes(at + "fresh.txt", "f\n");
+  git(repo, {"add", "fresh.txt"});
+  auto* added = new DiffViewerView("fresh.txt", true, repo);
+  ASSERT_TRUE(shownAndLoaded(added));
+  EXPECT_EQ(added->renamedFrom(), std::nullopt);
+  EXPECT_EQ(added->header()->subtitle(), localized("Source Control Diff Staged"));
+  added->close();
+}
+
 TEST_F(DiffSheets, TooLargeOffersTheFileOrTheFolderOutside) {
   const QByteArray folder = NativeName::encode(repos.path("fake"));
   writeBytes(folder + "/out", QByteArray(6'000'001, 'x'));

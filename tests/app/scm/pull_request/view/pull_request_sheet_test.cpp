@@ -9,6 +9,7 @@
 #include "../pr_fixture.h"
 #include "kit/localization_manager.h"
 #include "kit/url_opener.h"
+#include "scm/pull_request/pull_request_helper.h"
 #include "scm/pull_request/view/pull_request_sheet.h"
 
 namespace {
@@ -125,3 +126,34 @@ TEST_F(PullRequestSheets, AFailureKeepsTheSheetOpenWithWhatWasTyped) {
 }
 
 }  // namespace
+
+// What a creation would lack is told when the sheet opens, not by a failed Create: a repository
+// without the remote "origin", and no `gh` in any searched place (the fixture's removed, and none
+// elsewhere on this machine).
+TEST_F(PullRequestSheets, WhatIsMissingIsToldWhenTheSheetOpens) {
+  PullRequestSheet* sheet = lookedUp("title");
+  EXPECT_TRUE(sheet->missingLine()->isHidden()) << sheet->missingLine()->text().toStdString();
+  EXPECT_TRUE(sheet->createButton()->isEnabled());
+  sheet->close();
+
+  scmtest::ScmRepo local;
+  const QString lone = local.makeRepo("lone", {{"a.txt", "a\n"}});
+  sheet = lookedUp("title", lone);
+  EXPECT_FALSE(sheet->missingLine()->isHidden());
+  EXPECT_EQ(sheet->missingLine()->text(), localized("Source Control PR Needs Remote"));
+  EXPECT_FALSE(sheet->createButton()->isEnabled()) << "nothing to push to";
+  sheet->close();
+
+  repo.removeGh();
+  ASSERT_FALSE(PullRequestHelper::ghPath()) << "a gh outside the test's home: its absence cannot be shown here";
+  auto* unopened = new PullRequestSheet(repo.clone(), "title", &outcomes, {});
+  unopened->show();
+  EXPECT_FALSE(unopened->missingLine()->isHidden()) << "said at once, before the lookups";
+  EXPECT_TRUE(unopened->missingLine()->text().contains("~/.local/bin/gh")) << unopened->missingLine()->text().toStdString();
+  bool done = false;
+  QObject::connect(unopened, &PullRequestSheet::lookedUp, unopened, [&done] { done = true; });
+  ASSERT_TRUE(scmtest::eventually([&] { return done; }));
+  EXPECT_FALSE(unopened->createButton()->isEnabled());
+  EXPECT_EQ(unopened->missingLine()->text().count('\n'), 0) << "origin is there: only gh is missing";
+  unopened->close();
+}

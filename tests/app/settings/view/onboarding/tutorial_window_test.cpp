@@ -90,7 +90,7 @@ TEST(TermsTextTest, OnlyHttpsTargetsOpenAndMarkupStaysLiteral) {
     const char* opens;
   };
   const Case cases[] = {{"terms", "https://example.org/terms"},
-                        {"privacy", ""},
+                        {"privacy", "ambrel-text:privacy"},  // no address: the shipped text
                         {"javascript:alert(1)", ""},
                         {"http://example.org/", ""},
                         {"file:///etc/passwd", ""},
@@ -110,6 +110,8 @@ TEST(TermsTextTest, OnlyHttpsTargetsOpenAndMarkupStaysLiteral) {
   // Only the terms link became an anchor.
   EXPECT_TRUE(text.toHtml().contains("https://example.org/terms"));
   EXPECT_FALSE(text.toHtml().contains("javascript"));
+  Q_EMIT text.anchorClicked(QUrl("ambrel-text:nothing"));
+  EXPECT_EQ(opened.size(), 1) << "a shipped text of no such name";
 }
 
 TEST(EmojiLabelTest, AnUncoveredCodePointDrawsNothing) {

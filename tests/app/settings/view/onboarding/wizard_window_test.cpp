@@ -10,16 +10,23 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "../../fake_permission_sources.h"
 #include "bridge/launch/channel_manager.h"
 #include "decisions/hook_connector.h"
 #include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
+#include "kit/paths.h"
+#include "markdown/view/markdown_text.h"
 #include "settings/onboarding/wizard_flow.h"
 #include "settings/permissions_center.h"
+#include "settings/shipped_texts.h"
 #include "settings/view/onboarding/wizard_frame.h"
 #include "settings/view/onboarding/wizard_progress.h"
+#include "settings/view/onboarding/shipped_text_window.h"
+#include "settings/view/onboarding/terms_text.h"
 #include "settings/view/onboarding/wizard_window.h"
 #include "settings/view/permission_row.h"
 #include "support/test_env.h"
@@ -149,6 +156,55 @@ TEST_F(WizardWindowTest, TermsCheckboxGatesNextAndIsStored) {
   EXPECT_TRUE(inStep<QCheckBox>("termsCheck")->isChecked());
   frame()->primaryButton()->click();
   EXPECT_EQ(flow().step(), 2);
+}
+
+// With no terms or privacy address (this build names none), each name on the terms step opens
+// the text shipped with the app, in the interface language, by a click on it.
+TEST_F(WizardWindowTest, TheTermsStepOpensTheShippedTextsItAsksToAccept) {
+  for (const UILanguage chosen : {UILanguage::english, UILanguage::portuguese}) {
+    LocalizationManager::shared().setCurrentLanguage(chosen);
+    show();
+    goTo(1);
+    auto* sentence = inStep<TermsText>("termsText");
+    ASSERT_NE(sentence, nullptr);
+    for (const QString name : {"terms", "privacy"}) {
+      SCOPED_TRACE(name.toStdString());
+      // Where the name is drawn: the first character of its anchor.
+      QTextCursor at(sentence->document());
+      while (!at.atEnd() && at.charFormat().anchorHref() != "ambrel-text:" + name) at.movePosition(QTextCursor::NextCharacter);
+      ASSERT_FALSE(at.atEnd()) << "the name is no link";
+      at.movePosition(QTextCursor::NextCharacter);
+      const QPoint point = sentence->cursorRect(at).center() - QPoint(2, 0);
+      QTest::mouseClick(sentence->viewport(), Qt::LeftButton, {}, point);
+      ShippedTextWindow* shown = nullptr;
+      ASSERT_TRUE(testenv::waitUntil([&] {
+        shown = controller.window()->findChild<ShippedTextWindow*>("shippedText." + name);
+        return shown && shown->isVisible();
+      }));
+      EXPECT_EQ(shown->text()->text(), ShippedTexts::markdown(name, chosen));
+      EXPECT_FALSE(shown->text()->text().isEmpty());
+      shown->findChild<QPushButton*>("shippedTextClose")->click();
+      ASSERT_TRUE(testenv::waitUntil([&] { return !controller.window()->findChild<ShippedTextWindow*>("shippedText." + name); }));
+    }
+    controller.window()->close();
+  }
+}
+
+// The shipped privacy text names what the app stores and the switch that governs the metrics as
+// the app itself names them, in each language.
+TEST_F(WizardWindowTest, TheShippedTextsUseTheAppsOwnNames) {
+  for (const UILanguage chosen : {UILanguage::english, UILanguage::portuguese}) {
+    LocalizationManager::shared().setCurrentLanguage(chosen);
+    const QString privacy = ShippedTexts::markdown("privacy", chosen);
+    const QString terms = ShippedTexts::markdown("terms", chosen);
+    EXPECT_TRUE(privacy.contains(QStringLiteral("\"%1\"").arg(localized("Send anonymous usage metrics"))));
+    EXPECT_TRUE(privacy.contains(QStringLiteral("\"%1\"").arg(localized("Perm Always Title"))));
+    EXPECT_TRUE(terms.contains(QStringLiteral("\"%1\"").arg(localized("Perm Always Title"))));
+    EXPECT_TRUE(privacy.contains(Paths::tildeShortened(Paths::stateDirectory()) + "/"));
+    EXPECT_TRUE(privacy.contains(QStringLiteral("~/.claude/settings.json")));
+    EXPECT_TRUE(terms.contains(localized("Shipped Privacy Title"))) << "the terms point at the privacy text by its name";
+  }
+  EXPECT_TRUE(ShippedTexts::markdown("other", UILanguage::english).isEmpty());
 }
 
 TEST_F(WizardWindowTest, LanguageSwitchRetranslatesInPlaceWithoutRefreshing) {

@@ -22,6 +22,7 @@ class NoFile : public VaultFileChooser {
  public:
   void chooseSaveLocation(QWidget*, const QString&, Answer answer) override { answer(std::nullopt); }
   void chooseFileToOpen(QWidget*, Answer answer) override { answer(std::nullopt); }
+  void chooseEnvFile(QWidget*, Answer answer) override { answer(std::nullopt); }
 };
 class NoDelete : public VaultDeleteConfirmer {
  public:
