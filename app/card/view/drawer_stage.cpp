@@ -1,5 +1,6 @@
 #include "card/view/drawer_stage.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
