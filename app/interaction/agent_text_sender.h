@@ -11,8 +11,10 @@ class CardTyping;
 
 namespace AgentTextSender {
 
-// The number of agents reached: typed cards, and channel pushes counted when started (their
-// answer comes later; a failed one shows "Cannot Send To Claude Code", once for this call).
+// The number of agents reached: the cards that took the text, and the channel sessions whose push
+// has started. A push answers only after this returns, and the runtime reads 0 as "not sent": were
+// pushes counted on their answer, a destination of channel sessions alone would always be told it
+// failed. A push that fails says so itself ("Cannot Send To Claude Code", once for this call).
 int send(CardTyping& typing, const QString& text, const SendDestination& destination);
 
 }  // namespace AgentTextSender

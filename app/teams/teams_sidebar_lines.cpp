@@ -155,6 +155,12 @@ namespace TeamsSidebarLines {
 
 QString cardKey(const QUuid& cardId) { return QStringLiteral("card:") + cardId.toString(QUuid::WithoutBraces); }
 
+std::optional<QString> dragText(const TeamsLine& line) {
+  const bool row = line.kind == TeamsLine::Kind::member || line.kind == TeamsLine::Kind::session;
+  if (!row || !line.cardId) return std::nullopt;
+  return line.cardId->toString(QUuid::WithoutBraces).toUpper();
+}
+
 QList<TeamsLine> build(const Inputs& in) {
   QList<TeamsLine> lines;
   addFavorites(in, lines);

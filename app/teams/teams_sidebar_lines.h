@@ -68,5 +68,9 @@ struct Inputs {
 
 QList<TeamsLine> build(const Inputs& in);
 QString cardKey(const QUuid& cardId);
+// What dragging the line carries, a plain text: a session or member row that has a card carries
+// the card's id in the standard textual UUID form (what a drop on a team reads); any other line
+// cannot be dragged.
+std::optional<QString> dragText(const TeamsLine& line);
 
 }  // namespace TeamsSidebarLines

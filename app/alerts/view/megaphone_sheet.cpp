@@ -13,6 +13,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
+#include "kit/widgets/superficie_de_clique.h"
 
 namespace {
 
@@ -161,11 +162,9 @@ void MegaphoneSheet::buildTeamsFields(QWidget* box) {
 void MegaphoneSheet::buildFooter(QVBoxLayout* column) {
   auto* footer = new QHBoxLayout;
   footer->addStretch(1);
-  close_ = new QPushButton(localized(QStringLiteral("Megaphone Close")), this);
-  close_->setFlat(true);
-  close_->setAutoDefault(false);
-  PlainLabel::setTextColor(close_, Theme::Colors::textTertiary());
-  connect(close_, &QPushButton::clicked, this, [this] {
+  close_ = SuperficieDeClique::plainText(localized(QStringLiteral("Megaphone Close")), Theme::Colors::textTertiary, font(),
+                                         this);
+  connect(close_, &QAbstractButton::clicked, this, [this] {
     if (onClose_) onClose_();
     else reject();
   });

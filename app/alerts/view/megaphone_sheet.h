@@ -23,6 +23,7 @@ class ChannelCheckboxRow;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class QAbstractButton;
 class QPushButton;
 class QVBoxLayout;
 class UsageStore;
@@ -49,7 +50,7 @@ class MegaphoneSheet : public QDialog {
   QLabel* linkedNote() const { return linked_; }
   QButtonGroup* teamsStyles() const { return styles_; }
   QLabel* teamsStyleHelp() const { return styleHelp_; }
-  QPushButton* closeButton() const { return close_; }
+  QAbstractButton* closeButton() const { return close_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -83,5 +84,5 @@ class MegaphoneSheet : public QDialog {
   QLabel* linked_ = nullptr;
   QButtonGroup* styles_ = nullptr;
   QLabel* styleHelp_ = nullptr;
-  QPushButton* close_ = nullptr;
+  QAbstractButton* close_ = nullptr;
 };

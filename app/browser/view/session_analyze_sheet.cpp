@@ -16,6 +16,7 @@
 #include "kit/widgets/hairline_divider.h"
 #include "markdown/view/markdown_text.h"
 #include "kit/outside_text.h"
+#include "kit/widgets/superficie_de_clique.h"
 
 namespace {
 
@@ -46,11 +47,9 @@ SessionAnalyzeSheet::SessionAnalyzeSheet(SessionCard card, SessionAdvisor* advis
   auto* header = new QHBoxLayout;
   header->addWidget(textLabel(OutsideText::oneLine(card_.displayName(), 200), 13, Theme::Colors::textPrimary(), this,
                               QFont::DemiBold), 1);
-  auto* close = new QPushButton(QStringLiteral("\u2715"), this);
-  close->setObjectName(QStringLiteral("sessions.analyzeClose"));
-  close->setFlat(true);
-  close->setAutoDefault(false);
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  auto* close = SuperficieDeClique::plainText(QStringLiteral("\u2715"), Theme::Colors::textSecondary, font(), this,
+                                             QStringLiteral("sessions.analyzeClose"));
+  connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
   header->addWidget(close);
   layout->addLayout(header);
   if (!card_.usage) return;

@@ -166,10 +166,10 @@ void CockpitHeader::buildStartButtons() {
   QWidget* row = startsRow_;
   if (shellChrome_ && worktreePath_) {
     QPushButton* agent = addStartButton(row, QStringLiteral("startAgentHere"), QStringLiteral("Navigator New Session Agent"),
-                                        QStringLiteral("Navigator New Session Agent"), true, QStringLiteral("plus"));
+                                        QStringLiteral("Navigator New Session Agent"), true, QStringLiteral("sparkle"));
     connect(agent, &QPushButton::clicked, this, [this] { openInWorktree(false); });
     QPushButton* tendrel = addStartButton(row, QStringLiteral("startTendrelHere"), QStringLiteral("Navigator New Session Tendrel"),
-                                          QStringLiteral("Ambrel Mode New Help"), true, QStringLiteral("sparkles"));
+                                          QStringLiteral("Ambrel Mode New Help"), true, QStringLiteral("figure.child.circle.fill"));
     connect(tendrel, &QPushButton::clicked, this, [this] {
       if (store_ && worktreePath_) store_->births().setPendingPreflight(TendrelPreflightRequest{*worktreePath_, AmbrelConfig::standard()});
     });
@@ -182,10 +182,10 @@ void CockpitHeader::buildStartButtons() {
                                          QStringLiteral("plus"));
   connect(session, &QPushButton::clicked, this, [this] { if (store_) store_->births().newSession(AmbrelConfig::off()); });
   QPushButton* ambrel = addStartButton(row, QStringLiteral("newAmbrel"), QStringLiteral("Ambrel Mode New"),
-                                       QStringLiteral("Ambrel Mode New Help"), true, QStringLiteral("sparkles"));
+                                       QStringLiteral("Ambrel Mode New Help"), true, QStringLiteral("figure.child.circle.fill"));
   connect(ambrel, &QPushButton::clicked, this, [this] { if (store_) store_->births().newSession(AmbrelConfig::standard()); });
   QPushButton* worktree = addStartButton(row, QStringLiteral("newWorktree"), QStringLiteral("Cockpit New Worktree"),
-                                         QStringLiteral("Cockpit New Worktree Help"), true, QStringLiteral("arrow.triangle.branch"));
+                                         QStringLiteral("Cockpit New Worktree Help"), true, QStringLiteral("square.stack.3d.up"));
   connect(worktree, &QPushButton::clicked, this, [this] { if (store_) store_->worktrees().newWorktree(); });
   QPushButton* shell = addStartButton(row, QStringLiteral("newShell"), QStringLiteral("Terminal"),
                                       QStringLiteral("Cockpit New Shell Help"), true, QStringLiteral("terminal"));

@@ -49,11 +49,13 @@ std::function<void()> toastAction(const char* key) {
   return [key] { Toaster::shared().show(localized(QString::fromLatin1(key)), Toaster::Style::info); };
 }
 
-RadialMenuItems radialTree(PointerController* pointer, const QPointer<RuntimeActions>& actions, const Commands& c,
-                           std::function<void()> showUsagePanel) {
-  auto talk = [actions](const char* target) {
-    return [actions, target] {
-      if (actions) actions->startTalk(QString::fromLatin1(target));
+}  // namespace
+
+RadialMenuItems tree(const TreeActions& a) {
+  const Commands& c = a.commands;
+  auto talk = [startTalk = a.startTalk](const char* target) {
+    return [startTalk, target] {
+      if (startTalk) startTalk(QString::fromLatin1(target));
     };
   };
   return {
@@ -72,17 +74,19 @@ RadialMenuItems radialTree(PointerController* pointer, const QPointer<RuntimeAct
                      modeItem(c, "Manual", "hand.raised.fill", PermissionMode::manual),
                      modeItem(c, "Accept Edits", "checkmark.circle.fill", PermissionMode::acceptEdits), radialBackItem()}),
       Item::submenu(radialTitle("Usage"), QStringLiteral("chart.bar.fill"),
-                    {Item::run(radialTitle("Claude Code"), QStringLiteral("terminal"), std::move(showUsagePanel)),
+                    {Item::run(radialTitle("Claude Code"), QStringLiteral("terminal"), [show = a.showUsagePanel] {
+                       if (show) show();
+                     }),
                      Item::run(radialTitle("Cursor"), QStringLiteral("cursorarrow.rays"), toastAction("Cursor Usage Coming Soon")),
                      radialBackItem()}),
       Item::run(radialTitle("Show"), QStringLiteral("location.fill"),
-                [actions] {
+                [show = a.showAgentTerminal] {
                   // A task of its own: the menu has closed before the terminal comes forward.
-                  QTimer::singleShot(0, actions, [actions] {
-                    if (actions) actions->showAgentTerminal();
-                  });
+                  if (show) QTimer::singleShot(0, show);
                 }),
-      Item::run(radialTitle("Mouse"), QStringLiteral("cursorarrow.rays"), [pointer] { pointer->startCursor(); }),
+      Item::run(radialTitle("Mouse"), QStringLiteral("cursorarrow.rays"), [start = a.startCursor] {
+        if (start) start();
+      }),
       Item::submenu(radialTitle("Speak"), QStringLiteral("waveform"),
                     {Item::run(radialTitle("Cockpit"), QStringLiteral("steeringwheel"), talk("cc")),
                      Item::run(radialTitle("Claude Chat"), QStringLiteral("sparkles"), talk("talk")),
@@ -92,11 +96,15 @@ RadialMenuItems radialTree(PointerController* pointer, const QPointer<RuntimeAct
   };
 }
 
-}  // namespace
-
 WiringUndo wire(RadialMenuController& menu, const RadialSettings& settings, PointerController& pointer,
                 RuntimeActions& actions, const Commands& commands, std::function<void()> showUsagePanel) {
-  menu.root = radialTree(&pointer, QPointer<RuntimeActions>(&actions), commands, std::move(showUsagePanel));
+  const QPointer<RuntimeActions> held(&actions);
+  PointerController* cursor = &pointer;
+  menu.root = tree({.commands = commands,
+                    .showUsagePanel = std::move(showUsagePanel),
+                    .showAgentTerminal = [held] { if (held) held->showAgentTerminal(); },
+                    .startCursor = [cursor] { cursor->startCursor(); },
+                    .startTalk = [held](const QString& target) { if (held) held->startTalk(target); }});
   // No glass material here: the glass style would draw the solid look, so the model says solid
   // whatever the setting.
   RadialMenuController* controller = &menu;

@@ -3,6 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
+#include <algorithm>
+#include <cmath>
 
 #include "kit/navigator_hint_center.h"
 #include "kit/widgets/navigator_hint_modifier.h"
@@ -72,38 +75,70 @@ void IconButton::runClick() {
   if (onClick) onClick();
 }
 
+qreal IconButton::hoverAmount() const {
+  if (hoverEase_ && hoverEase_->state() == QAbstractAnimation::Running) return hoverEase_->currentValue().toReal();
+  return hovering_ ? 1 : 0;
+}
+
+// Mixed with premultiplied alpha, so that a clear rest colour fades the hovered one in rather than
+// passing through black.
+QColor IconButton::eased(const PaintColor& rest, const PaintColor& hovered) const {
+  const QColor from = rest ? rest.of(*this) : QColor(Qt::transparent);
+  const qreal amount = hovered ? hoverAmount() : 0;
+  if (amount <= 0) return from;
+  const QColor to = hovered.of(*this);
+  if (amount >= 1) return to;
+  const qreal alpha = from.alphaF() * (1 - amount) + to.alphaF() * amount;
+  if (alpha <= 0) return QColor(Qt::transparent);
+  const auto channel = [&](qreal a, qreal b) { return (a * from.alphaF() * (1 - amount) + b * to.alphaF() * amount) / alpha; };
+  return QColor::fromRgbF(float(channel(from.redF(), to.redF())), float(channel(from.greenF(), to.greenF())),
+                          float(channel(from.blueF(), to.blueF())), float(alpha));
+}
+
 QColor IconButton::ink() const {
-  const bool disabled = !isEnabled();
-  const PaintColor& ink = disabled && look_.disabledInk ? look_.disabledInk
-                          : active_ && look_.activeInk  ? look_.activeInk
-                          : hovering_ && look_.hoverInk ? look_.hoverInk
-                                                        : look_.ink;
-  return ink ? ink.of(*this) : QColor(Qt::transparent);
+  if (!isEnabled() && look_.disabledInk) return look_.disabledInk.of(*this);
+  if (active_ && look_.activeInk) return look_.activeInk.of(*this);
+  return eased(look_.ink, look_.hoverInk);
 }
 
 QColor IconButton::ground() const {
-  const PaintColor& ground = active_ && look_.activeGround    ? look_.activeGround
-                             : hovering_ && look_.hoverGround ? look_.hoverGround
-                                                              : look_.ground;
-  return ground ? ground.of(*this) : QColor(Qt::transparent);
+  if (active_ && look_.activeGround) return look_.activeGround.of(*this);
+  return eased(look_.ground, look_.hoverGround);
+}
+
+void IconButton::setHovering(bool hovering) {
+  if (hovering == hovering_) return;
+  const qreal from = hoverAmount();
+  hovering_ = hovering;
+  if (look_.hoverEaseMs > 0 && isVisible()) {
+    if (!hoverEase_) {
+      hoverEase_ = new QVariantAnimation(this);
+      hoverEase_->setEasingCurve(QEasingCurve::OutQuad);
+      connect(hoverEase_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    }
+    hoverEase_->stop();
+    // A turn broken off midway goes back in the time it had taken.
+    const qreal to = hovering ? 1 : 0;
+    hoverEase_->setDuration(std::max(1, int(look_.hoverEaseMs * std::abs(to - from))));
+    hoverEase_->setStartValue(from);
+    hoverEase_->setEndValue(to);
+    hoverEase_->start();
+  } else if (hoverEase_) {
+    hoverEase_->stop();
+  }
+  update();
 }
 
 bool IconButton::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::Enter:
-    case QEvent::HoverEnter:
-      if (!hovering_) {
-        hovering_ = true;
-        update();
-      }
-      break;
+    case QEvent::HoverEnter: setHovering(true); break;
     case QEvent::Leave:
-    case QEvent::HoverLeave:
+    case QEvent::HoverLeave: setHovering(false); break;
     case QEvent::Hide:
-      if (hovering_) {
-        hovering_ = false;
-        update();
-      }
+      // Hidden, it shows nothing to ease: the next show starts at rest.
+      if (hoverEase_) hoverEase_->stop();
+      hovering_ = false;
       break;
     default: break;
   }

@@ -5,7 +5,8 @@
 //
 // A press inside it is its own, with any mouse button, so that nothing under it reacts; a quick
 // second click is another click, never a double click of what it sits on. It is hovered from the
-// pointer's entering to its leaving, or until it hides (Qt sends no leave then).
+// pointer's entering to its leaving, or until it hides (Qt sends no leave then); a look with a hover
+// ease turns its colours over that time, and a hide drops them at once.
 //
 // Main thread only.
 #pragma once
@@ -18,6 +19,7 @@
 
 class NavigatorHintModifier;
 class NavigatorPointerModifier;
+class QVariantAnimation;
 
 class IconButton : public QAbstractButton {
   Q_OBJECT
@@ -40,6 +42,9 @@ class IconButton : public QAbstractButton {
   void setHint(const QString& id, const QString& text);
   QString hintId() const;
   bool hovering() const { return hovering_; }
+  // How far the hovered colours have come in: 1 while hovered and 0 otherwise, in between while a
+  // look's hover eases.
+  qreal hoverAmount() const;
   // The colours it paints now; transparent for no ground.
   QColor ink() const;
   QColor ground() const;
@@ -58,12 +63,16 @@ class IconButton : public QAbstractButton {
  private:
   void applyLook();
   void runClick();
+  void setHovering(bool hovering);
+  // `rest` turned towards `hovered` as far as the hover has come.
+  QColor eased(const PaintColor& rest, const PaintColor& hovered) const;
 
   QString symbol_;
   std::optional<QString> activeSymbol_;
   IconButtonLook look_;
   bool active_ = false;
   bool hovering_ = false;
+  QVariantAnimation* hoverEase_ = nullptr;  // made for a look that eases its hover
   NavigatorPointerModifier* hand_ = nullptr;
   NavigatorHintModifier* hint_ = nullptr;
 };

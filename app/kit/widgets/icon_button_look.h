@@ -1,7 +1,8 @@
 // How an icon button looks: a square of `side` points holding one symbol in a centred square of
 // `symbol` points, over an optional ground (a rounded rectangle of `radius`, or a circle), in a
 // colour for each state. A state whose colour is left empty shows the colour of the state below
-// it: disabled over active over hovered over at rest.
+// it: disabled over active over hovered over at rest. With `hoverEaseMs`, the hovered colours
+// ease in when the pointer enters and back out when it leaves, instead of switching at once.
 #pragma once
 
 #include <QtGlobal>
@@ -32,6 +33,8 @@ struct IconButtonLook {
   Pointer pointer = Pointer::inherited;
   // Clicks count inside the rounded ground only, not in its corners.
   bool hitsGround = false;
+  // How long the hovered colours take to come in or go, on an ease-out curve; 0 switches at once.
+  int hoverEaseMs = 0;
 
   // A 22-point circle lit with the row fill under the pointer: the symbol at 12 points in the
   // secondary text colour, the primary under the pointer, a faint tertiary while disabled; the

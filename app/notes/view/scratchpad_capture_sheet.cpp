@@ -15,6 +15,7 @@
 #include "kit/localization_manager.h"
 #include "kit/text_lines.h"
 #include "kit/theme.h"
+#include "kit/widgets/superficie_de_clique.h"
 
 namespace {
 
@@ -77,11 +78,8 @@ ScratchpadCaptureSheet::ScratchpadCaptureSheet(const QString& captured, const QS
 
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
-  auto* cancel = new QPushButton(localized(QStringLiteral("Session Drop Cancel")), this);
-  cancel->setObjectName(QStringLiteral("Session Drop Cancel"));
-  cancel->setFlat(true);
-  cancel->setAutoDefault(false);
-  PlainLabel::setTextColor(cancel, Theme::Colors::textTertiary());
+  auto* cancel = SuperficieDeClique::plainText(localized(QStringLiteral("Session Drop Cancel")), Theme::Colors::textTertiary,
+                                              font(), this, QStringLiteral("Session Drop Cancel"));
   buttons->addWidget(cancel);
   add_ = new QPushButton(localized(QStringLiteral("Scratchpad Capture Add")), this);
   add_->setObjectName(QStringLiteral("Scratchpad Capture Add"));

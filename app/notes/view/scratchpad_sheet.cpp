@@ -21,16 +21,17 @@
 #include "kit/graphemes.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/widgets/superficie_de_clique.h"
 
 namespace {
 
-QPushButton* sheetButton(const QString& key, QWidget* parent, qreal size, Theme::DynamicColor color, bool flat) {
+// A plain button (the sheets' click surface) in `color`, or a bordered one.
+QAbstractButton* sheetButton(const QString& key, QWidget* parent, qreal size, Theme::DynamicColor color, bool plain) {
+  if (plain) return SuperficieDeClique::plainText(localized(key), color, DisplayFonts::system(size), parent, key);
   auto* button = new QPushButton(localized(key), parent);
   button->setObjectName(key);
   button->setAutoDefault(false);
-  button->setFlat(flat);
   button->setFont(DisplayFonts::system(size));
-  if (flat) PlainLabel::setTextColor(button, color());
   return button;
 }
 
@@ -143,16 +144,16 @@ QWidget* ScratchpadSheet::footer(const std::optional<QString>& groupName) {
   PlainLabel::setTextColor(chars_, Theme::Colors::textTertiary());
   layout->addWidget(chars_);
 
-  QPushButton* remove = sheetButton(QStringLiteral("Scratchpad Delete"), row, 10, Theme::Colors::deny, true);
-  connect(remove, &QPushButton::clicked, this, &ScratchpadSheet::confirmDelete);
+  QAbstractButton* remove = sheetButton(QStringLiteral("Scratchpad Delete"), row, 10, Theme::Colors::deny, true);
+  connect(remove, &QAbstractButton::clicked, this, &ScratchpadSheet::confirmDelete);
   layout->addWidget(remove);
   layout->addStretch(1);
 
-  QPushButton* close = sheetButton(QStringLiteral("Close"), row, 13, Theme::Colors::textTertiary, true);
-  connect(close, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+  QAbstractButton* close = sheetButton(QStringLiteral("Close"), row, 13, Theme::Colors::textTertiary, true);
+  connect(close, &QAbstractButton::clicked, this, [this] { done(QDialog::Rejected); });
   layout->addWidget(close);
-  QPushButton* save = sheetButton(QStringLiteral("Scratchpad Save"), row, 13, Theme::Colors::textPrimary, false);
-  connect(save, &QPushButton::clicked, this, [this] {
+  QAbstractButton* save = sheetButton(QStringLiteral("Scratchpad Save"), row, 13, Theme::Colors::textPrimary, false);
+  connect(save, &QAbstractButton::clicked, this, [this] {
     saving_ = true;
     done(QDialog::Accepted);
     saving_ = false;

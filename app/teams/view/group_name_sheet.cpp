@@ -14,6 +14,7 @@
 #include "kit/text_lines.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
+#include "kit/widgets/superficie_de_clique.h"
 
 GroupNameSheet::GroupNameSheet(const QStringList& membros, const WorkGroupStore& groups, Name nome,
                                std::function<void()> onCancel, std::function<void()> onCreate, QWidget* parent)
@@ -47,22 +48,17 @@ GroupNameSheet::GroupNameSheet(const QStringList& membros, const WorkGroupStore&
   });
   connect(field_, &QLineEdit::returnPressed, this, [this] { if (onCreate_) onCreate_(); });
   nameRow->addWidget(field_, 1);
-  shuffle_ = new QPushButton(QStringLiteral("⚄"), this);
-  shuffle_->setFlat(true);
-  shuffle_->setAutoDefault(false);
+  shuffle_ = SuperficieDeClique::plainText(QStringLiteral("⚄"), Theme::Colors::textSecondary, font(), this);
   shuffle_->setToolTip(localized(QStringLiteral("Team Name Shuffle")));
-  PlainLabel::setTextColor(shuffle_, Theme::Colors::textSecondary());
-  connect(shuffle_, &QPushButton::clicked, this, &GroupNameSheet::shuffleName);
+  connect(shuffle_, &QAbstractButton::clicked, this, &GroupNameSheet::shuffleName);
   nameRow->addWidget(shuffle_);
   column->addLayout(nameRow);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  cancel_ = new QPushButton(localized(QStringLiteral("Session Drop Cancel")), this);
-  cancel_->setFlat(true);
-  cancel_->setAutoDefault(false);
-  PlainLabel::setTextColor(cancel_, Theme::Colors::textTertiary());
-  connect(cancel_, &QPushButton::clicked, this, [this] { if (onCancel_) onCancel_(); });
+  cancel_ = SuperficieDeClique::plainText(localized(QStringLiteral("Session Drop Cancel")), Theme::Colors::textTertiary,
+                                          font(), this);
+  connect(cancel_, &QAbstractButton::clicked, this, [this] { if (onCancel_) onCancel_(); });
   buttons->addWidget(cancel_);
   create_ = new QPushButton(localized(QStringLiteral("Team Create")), this);
   create_->setAutoDefault(false);

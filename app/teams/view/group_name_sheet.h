@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLineEdit;
+class QAbstractButton;
 class QPushButton;
 class WorkGroupStore;
 
@@ -26,8 +27,8 @@ class GroupNameSheet : public QDialog {
 
   QLineEdit* field() const { return field_; }
   QPushButton* createButton() const { return create_; }
-  QPushButton* cancelButton() const { return cancel_; }
-  QPushButton* shuffleButton() const { return shuffle_; }
+  QAbstractButton* cancelButton() const { return cancel_; }
+  QAbstractButton* shuffleButton() const { return shuffle_; }
   QString subtitle() const;
   // The field and the Create button follow the presenter's name.
   void refresh();
@@ -45,6 +46,6 @@ class GroupNameSheet : public QDialog {
   QString subtitle_;
   QLineEdit* field_ = nullptr;
   QPushButton* create_ = nullptr;
-  QPushButton* cancel_ = nullptr;
-  QPushButton* shuffle_ = nullptr;
+  QAbstractButton* cancel_ = nullptr;
+  QAbstractButton* shuffle_ = nullptr;
 };

@@ -45,10 +45,15 @@ QRect GroupPalettePopup::swatchRect(int index) const {
 
 QRect GroupPalettePopup::noneRect() const { return {kPalettePad, kPalettePad + kTitle + 2 * kCell + kPaletteGap + 4, width() - 2 * kPalettePad, 16}; }
 
+QRect GroupPalettePopup::entryRect(int entry) const {
+  if (entry == kNoneEntry) return noneRect();
+  return entry >= 0 && entry < GroupPalette::swatches().size() ? swatchRect(entry) : QRect();
+}
+
 int GroupPalettePopup::entryAt(const QPoint& point) const {
-  for (int i = 0; i < GroupPalette::swatches().size(); ++i)
-    if (swatchRect(i).contains(point)) return i;
-  return noneRect().contains(point) ? kNoneEntry : -1;
+  for (int entry = 0; entry <= kNoneEntry; ++entry)
+    if (entryRect(entry).contains(point)) return entry;
+  return -1;
 }
 
 void GroupPalettePopup::pick(int entry) {

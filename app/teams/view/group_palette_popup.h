@@ -18,6 +18,8 @@ class GroupPalettePopup : public QWidget {
   void popUpBelow(const QPoint& global);
   // The swatch under a point of the popup (0–9), 10 for "none", -1 for nothing.
   int entryAt(const QPoint& point) const;
+  // Where an entry lies (0–9 a swatch, 10 "none"); empty for any other number.
+  QRect entryRect(int entry) const;
   void pick(int entry);
 
   QSize sizeHint() const override;

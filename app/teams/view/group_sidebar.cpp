@@ -24,7 +24,6 @@
 GroupSidebar::GroupSidebar(TeamsSidebarParts parts, std::function<void()> onCollapse, QWidget* parent)
     : QWidget(parent), parts_(std::move(parts)), onCollapse_(std::move(onCollapse)) {
   setObjectName(QStringLiteral("groupSidebar"));
-  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 8, 8, 8);
   column->setSpacing(4);
@@ -91,16 +90,9 @@ int GroupSidebar::shownWidth() const {
   return SidebarWidth::shown(larguraAoVivo_ ? double(*larguraAoVivo_) : SidebarWidth::stored(QSettings()));
 }
 
-// The shown width while the window has room for it; a window narrower than the cards' own
-// minimum takes the room from the sidebar rather than refusing to be that narrow.
-void GroupSidebar::applyWidth() {
-  setMaximumWidth(shownWidth());
-  updateGeometry();
-}
-
-QSize GroupSidebar::sizeHint() const { return {shownWidth(), QWidget::sizeHint().height()}; }
-
-QSize GroupSidebar::minimumSizeHint() const { return {0, QWidget::minimumSizeHint().height()}; }
+// The sidebar is exactly its shown width: the cards beside it take what is left, and the cockpit
+// asks its window for the sidebar's width on top of the cards' minimum.
+void GroupSidebar::applyWidth() { setFixedWidth(shownWidth()); }
 
 void GroupSidebar::refresh() { list_->scheduleReload(); }
 

@@ -2,8 +2,8 @@
 // through the naming sheet, the collapse button), the scrolling lines (TeamsListView) and the
 // resize handle over its trailing edge. Its width is the stored "cockpit.groupSidebarWidth"
 // shown whole and kept to 190–460 points; a drag shows its width live and stores it once, at the
-// end; a window too narrow for the cards and the sidebar takes the room from the sidebar.
-// Main thread only.
+// end. Beside the cards it is exactly that wide from its first layout: the cards take what is
+// left, and the cockpit's minimum width counts the sidebar's. Main thread only.
 #pragma once
 
 #include <QPointer>
@@ -36,8 +36,6 @@ class GroupSidebar : public QWidget {
   GroupNameSheet* nameSheet() const { return sheet_; }
   int shownWidth() const;
   GroupFilter filter() const { return parts_.filter ? parts_.filter() : GroupFilter::all(); }
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
   // Reads the filter and the stores again on the next turn of the event loop.
   void refresh();
 

@@ -13,6 +13,7 @@ IconButtonLook look(Theme::DynamicColor tint) {
   look.hoverInk = Theme::Colors::textPrimary;
   look.hoverGround = Theme::Colors::rowFill;
   look.pointer = IconButtonLook::Pointer::arrow;
+  look.hoverEaseMs = 100;
   return look;
 }
 

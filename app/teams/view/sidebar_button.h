@@ -1,7 +1,7 @@
 // The Teams sidebar's small square icon button (and the cockpit header's Teams toggle), a kit
 // IconButton: one symbol at 11 points in a 16-point square in its tint, in the primary text colour
-// on the row fill (radius 6) while the pointer is over it; the arrow cursor. It takes keyboard
-// focus as a Qt button does.
+// on the row fill (radius 6) while the pointer is over it, easing in and out over 0.1 s; the arrow
+// cursor. It takes keyboard focus as a Qt button does.
 #pragma once
 
 #include "kit/theme.h"

@@ -81,6 +81,11 @@ void exec(const TeamsLine& line, const Actions& actions, const QPoint& at, QWidg
 
 QString help(const TeamsLine& line, TeamsLinePainter::Part part) {
   using Part = TeamsLinePainter::Part;
+  // The program icon tells what the row runs, whatever the row's own help says.
+  if (part == Part::program) {
+    const QString key = TeamsLinePainter::programHelpKey(line.program);
+    return key.isEmpty() ? QString() : localized(key);
+  }
   switch (line.kind) {
     case LineKind::groupHeader:
       if (part == Part::colorDot) return localized(QStringLiteral("Teams Color"));

@@ -91,15 +91,24 @@ void stateDot(QPainter& p, EstadoDaSessao estado, const QRect& frame, bool pulse
   }
 }
 
-void programIcon(QPainter& p, TeamsLine::Program program, int x, const QRect& row) {
+// The symbol at 10 points in its 11-point frame.
+void programIcon(QPainter& p, TeamsLine::Program program, const QRect& frame) {
+  const auto draw = [&](const char* name, const QColor& color) {
+    Symbols::paint(p, QString::fromLatin1(name), QRectF(frame.left(), frame.center().y() - 5 + 0.5, 10, 10), color);
+  };
   switch (program) {
     case TeamsLine::Program::none: return;
-    case TeamsLine::Program::shell: symbol(p, QStringLiteral("terminal"), x, row, 10, Theme::Colors::textTertiary()); return;
-    case TeamsLine::Program::worktreeAgent:
-      symbol(p, QStringLiteral("square.stack.3d.up"), x, row, 10, Theme::Colors::cancel());
-      return;
-    case TeamsLine::Program::agent: symbol(p, QStringLiteral("sparkle"), x, row, 10, Theme::Colors::accent()); return;
+    case TeamsLine::Program::shell: return draw("terminal", Theme::Colors::textTertiary());
+    case TeamsLine::Program::worktreeAgent: return draw("square.stack.3d.up", Theme::Colors::cancel());
+    case TeamsLine::Program::agent: return draw("sparkle", Theme::Colors::accent());
   }
+}
+
+// Where a row's program icon stands: 11 points wide after the state dot (a session or member
+// row) or the star (a favourite).
+QRect programFrame(const TeamsLine& line, const QRect& rect) {
+  const int left = rect.left() + (line.kind == Kind::favorite ? 14 + 9 + 5 : 12 + 14 + 5);
+  return {left, rect.center().y() - 5, 11, 11};
 }
 
 void paintGroupHeader(QPainter& p, const TeamsLine& line, const QRect& rect, const TeamsLinePainter::Look& look) {
@@ -124,7 +133,7 @@ void paintGroupHeader(QPainter& p, const TeamsLine& line, const QRect& rect, con
 
 void paintSessionRow(QPainter& p, const TeamsLine& line, const QRect& rect, const TeamsLinePainter::Look& look) {
   stateDot(p, line.estado, QRect(rect.left() + 12, rect.center().y() - 6, 14, 13), look.pulse);
-  programIcon(p, line.program, rect.left() + 12 + 14 + 5, rect);
+  programIcon(p, line.program, programFrame(line, rect));
   if (look.editing) return;
   const QFont font = DisplayFonts::system(12, line.selected ? QFont::DemiBold : QFont::Normal);
   text(p, TeamsLinePainter::nameRect(line, rect), line.text, font,
@@ -140,7 +149,7 @@ void paintSessionRow(QPainter& p, const TeamsLine& line, const QRect& rect, cons
 
 void paintFavorite(QPainter& p, const TeamsLine& line, const QRect& rect, const TeamsLinePainter::Look& look) {
   symbol(p, QStringLiteral("star.fill"), rect.left() + 14, rect, 9, Theme::Colors::cancel());
-  programIcon(p, line.program, rect.left() + 14 + 9 + 5, rect);
+  programIcon(p, line.program, programFrame(line, rect));
   text(p, TeamsLinePainter::nameRect(line, rect), line.text, DisplayFonts::system(12),
        line.open ? Theme::Colors::textPrimary() : Theme::Colors::textSecondary());
   const QRect play = TeamsLinePainter::partRect(line, rect, Part::reopen);
@@ -177,6 +186,10 @@ int height(const TeamsLine& line) {
 }
 
 QRect partRect(const TeamsLine& line, const QRect& rect, Part part) {
+  if (part == Part::program) {
+    const bool row = line.kind == Kind::member || line.kind == Kind::session || line.kind == Kind::favorite;
+    return row && line.program != TeamsLine::Program::none ? programFrame(line, rect) : QRect();
+  }
   switch (line.kind) {
     case Kind::groupHeader:
       if (part == Part::colorDot) return {rect.left() + 6 - 3, rect.center().y() - 8 + 1, 16, 16};
@@ -198,9 +211,19 @@ QRect partRect(const TeamsLine& line, const QRect& rect, Part part) {
 }
 
 Part partAt(const TeamsLine& line, const QRect& rect, const QPoint& point) {
-  for (Part part : {Part::colorDot, Part::pencil, Part::reopen})
+  for (Part part : {Part::colorDot, Part::pencil, Part::reopen, Part::program})
     if (partRect(line, rect, part).contains(point)) return part;
   return Part::body;
+}
+
+QString programHelpKey(TeamsLine::Program program) {
+  switch (program) {
+    case TeamsLine::Program::none: return {};
+    case TeamsLine::Program::shell: return QStringLiteral("Sidebar Program Shell");
+    case TeamsLine::Program::worktreeAgent: return QStringLiteral("Sidebar Program Worktree");
+    case TeamsLine::Program::agent: return QStringLiteral("Sidebar Program Agent");
+  }
+  return {};
 }
 
 QRect nameRect(const TeamsLine& line, const QRect& rect) {

@@ -224,7 +224,7 @@ void TeamsListView::mouseMoveEvent(QMouseEvent* event) {
   if ((point - pressPos_).manhattanLength() < QApplication::startDragDistance()) return;
   const TeamsLine line = lines_[pressIndex_];
   pressIndex_ = -1;
-  if (line.cardId && isRow(line)) startDrag(line);
+  if (const std::optional<QString> text = TeamsSidebarLines::dragText(line)) startDrag(line, *text);
 }
 
 void TeamsListView::mouseReleaseEvent(QMouseEvent* event) {
@@ -237,8 +237,9 @@ void TeamsListView::mouseReleaseEvent(QMouseEvent* event) {
 
 void TeamsListView::mouseDoubleClickEvent(QMouseEvent* event) {
   const int index = lineAt(event->position().toPoint());
-  if (index < 0 || TeamsLinePainter::partAt(lines_[index], lineRect(index), event->position().toPoint()) != Part::body)
-    return mousePressEvent(event);
+  // The program icon is part of the row's name: a double click there renames too.
+  const Part part = index < 0 ? Part::body : TeamsLinePainter::partAt(lines_[index], lineRect(index), event->position().toPoint());
+  if (index < 0 || (part != Part::body && part != Part::program)) return mousePressEvent(event);
   doubleActivate(index);
 }
 
@@ -291,10 +292,10 @@ void TeamsListView::openPalette(const TeamsLine& line) {
   palette_->popUpBelow(mapToGlobal(dot.bottomLeft()));
 }
 
-void TeamsListView::startDrag(const TeamsLine& line) {
+void TeamsListView::startDrag(const TeamsLine& line, const QString& text) {
   auto* drag = new QDrag(this);
   auto* mime = new QMimeData;
-  mime->setText(line.cardId->toString(QUuid::WithoutBraces).toUpper());
+  mime->setText(text);
   drag->setMimeData(mime);
   drag->setPixmap(TeamsLinePainter::dragLabel(line.text, palette().color(QPalette::WindowText)));
   drag->exec(Qt::MoveAction | Qt::CopyAction);

@@ -85,7 +85,7 @@ class TeamsListView : public QWidget {
   int lineAt(const QPoint& point) const;
   void clickRow(const TeamsLine& line);
   void openPalette(const TeamsLine& line);
-  void startDrag(const TeamsLine& line);
+  void startDrag(const TeamsLine& line, const QString& text);
   void updatePulse();
   void watchCards();
   void cardChanged(const QString& property);

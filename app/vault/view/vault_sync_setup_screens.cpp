@@ -23,6 +23,8 @@
 #include "vault/view/vault_sync_choice_card.h"
 #include "vault/view/vault_sync_folder_chooser.h"
 #include "vault/view/vault_sync_sheet.h"
+#include "kit/display_fonts.h"
+#include "kit/widgets/superficie_de_clique.h"
 
 namespace {
 
@@ -93,13 +95,10 @@ QWidget* VaultSyncSheet::telaInicio() {
     column->addWidget(found);
     addCard("Vault Sync Use Existing", "Vault Sync Use Existing Explain", "arrow.down.circle", true, "useExisting",
             Passo::entrar);
-    QPushButton* replace = syncSheetButton(QStringLiteral("Vault Sync Replace Existing"),
-                                           QStringLiteral("replaceExisting"), host);
-    replace->setFlat(true);
-    QPalette tint = replace->palette();
-    tint.setColor(QPalette::ButtonText, Theme::Colors::deny());
-    replace->setPalette(tint);
-    connect(replace, &QPushButton::clicked, this, &VaultSyncSheet::confirmarApagar);
+    auto* replace = SuperficieDeClique::plainText(localized(QStringLiteral("Vault Sync Replace Existing")),
+                                                  Theme::Colors::deny, DisplayFonts::system(10), host,
+                                                  QStringLiteral("replaceExisting"));
+    connect(replace, &QAbstractButton::clicked, this, &VaultSyncSheet::confirmarApagar);
     column->addWidget(replace, 0, Qt::AlignLeft);
   } else {
     addCard("Vault Sync Create New", "Vault Sync Create New Explain", "plus.circle", true, "createNew",

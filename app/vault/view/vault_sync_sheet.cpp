@@ -19,6 +19,8 @@
 #include "vault/sync/vault_sync_folder.h"
 #include "vault/view/campo_de_senha.h"
 #include "vault/view/vault_sheet_parts.h"
+#include "kit/display_fonts.h"
+#include "kit/widgets/superficie_de_clique.h"
 
 VaultSyncSheet::VaultSyncSheet(VaultSyncControl& control, DeviceOwnerAuth& auth, VaultSyncFolderChooser& chooser,
                                QWidget* parent)
@@ -73,11 +75,9 @@ QWidget* VaultSyncSheet::buildHeader() {
   font.setWeight(QFont::DemiBold);
   title->setFont(font);
   row->addWidget(title, 1);
-  auto* close = new QToolButton(header_);
-  close->setObjectName(QStringLiteral("closeButton"));
-  close->setAutoRaise(true);
-  close->setText(localized(QStringLiteral("Close")));
-  connect(close, &QToolButton::clicked, this, &QDialog::reject);
+  auto* close = SuperficieDeClique::plainText(localized(QStringLiteral("Close")), Theme::Colors::textSecondary,
+                                             DisplayFonts::system(11), header_, QStringLiteral("closeButton"));
+  connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
   row->addWidget(close);
   return header_;
 }
@@ -151,7 +151,7 @@ void VaultSyncSheet::showScreen() {
 void VaultSyncSheet::logScreen() {
   static const char* const statusNames[] = {"off", "idle", "syncing", "failed"};
   static const char* const passoNames[] = {"inicio", "escolherChave", "verCodigo", "minhaSenha", "entrar"};
-  QList<std::pair<QString, QWidget*>> controls{{QStringLiteral("close"), header_->findChild<QToolButton*>(QStringLiteral("closeButton"))}};
+  QList<std::pair<QString, QWidget*>> controls{{QStringLiteral("close"), header_->findChild<QAbstractButton*>(QStringLiteral("closeButton"))}};
   for (QWidget* child : screen_->findChildren<QWidget*>()) {
     if (child->objectName().isEmpty()) continue;
     if (auto* campo = qobject_cast<CampoDeSenha*>(child)) controls.append({child->objectName(), campo->input()});

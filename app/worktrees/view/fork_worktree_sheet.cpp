@@ -59,7 +59,7 @@ ForkWorktreeSheet::ForkWorktreeSheet(const QString& sessionName, const GitRepo& 
   connect(name_, &QLineEdit::textChanged, this, &ForkWorktreeSheet::refresh);
   connect(name_, &QLineEdit::returnPressed, this, &ForkWorktreeSheet::fork);
   connect(fork_, &QPushButton::clicked, this, &ForkWorktreeSheet::fork);
-  connect(cancel_, &QPushButton::clicked, this, &ForkWorktreeSheet::reject);
+  connect(cancel_, &QAbstractButton::clicked, this, &ForkWorktreeSheet::reject);
   refresh();
 }
 

@@ -10,6 +10,7 @@
 
 #include "worktrees/git_values.h"
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,7 +33,7 @@ class ForkWorktreeSheet : public QDialog {
 
   QLineEdit* nameField() const { return name_; }
   QPushButton* forkButton() const { return fork_; }
-  QPushButton* cancelButton() const { return cancel_; }
+  QAbstractButton* cancelButton() const { return cancel_; }
   QLabel* messageLine() const { return message_; }
   QLabel* subtitle() const { return subtitle_; }
 
@@ -51,6 +52,6 @@ class ForkWorktreeSheet : public QDialog {
   QLabel* subtitle_ = nullptr;
   QLineEdit* name_ = nullptr;
   QLabel* message_ = nullptr;
-  QPushButton* cancel_ = nullptr;
+  QAbstractButton* cancel_ = nullptr;
   QPushButton* fork_ = nullptr;
 };

@@ -62,7 +62,7 @@ WorktreeHookApprovalDialog::WorktreeHookApprovalDialog(const WorktreeHookPlan& p
 
   connect(run_, &QPushButton::clicked, this, [this] { answer(WorktreeHookApproval::run); });
   connect(skip_, &QPushButton::clicked, this, [this] { answer(WorktreeHookApproval::skip); });
-  connect(cancel_, &QPushButton::clicked, this, [this] { answer(WorktreeHookApproval::cancel); });
+  connect(cancel_, &QAbstractButton::clicked, this, [this] { answer(WorktreeHookApproval::cancel); });
 }
 
 void WorktreeHookApprovalDialog::reject() { answer(WorktreeHookApproval::cancel); }

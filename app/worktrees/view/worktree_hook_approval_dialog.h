@@ -9,6 +9,7 @@
 #include "worktrees/worktree_hook_approval.h"
 
 class QPlainTextEdit;
+class QAbstractButton;
 class QPushButton;
 
 class WorktreeHookApprovalDialog : public QDialog {
@@ -25,7 +26,7 @@ class WorktreeHookApprovalDialog : public QDialog {
   QPlainTextEdit* scriptView() const { return script_; }
   QPushButton* runButton() const { return run_; }
   QPushButton* skipButton() const { return skip_; }
-  QPushButton* cancelButton() const { return cancel_; }
+  QAbstractButton* cancelButton() const { return cancel_; }
 
   void reject() override;
 
@@ -35,6 +36,6 @@ class WorktreeHookApprovalDialog : public QDialog {
   QPlainTextEdit* script_ = nullptr;
   QPushButton* run_ = nullptr;
   QPushButton* skip_ = nullptr;
-  QPushButton* cancel_ = nullptr;
+  QAbstractButton* cancel_ = nullptr;
   bool answered_ = false;
 };

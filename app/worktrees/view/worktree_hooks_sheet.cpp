@@ -19,6 +19,7 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/widgets/superficie_de_clique.h"
 
 namespace {
 
@@ -74,11 +75,8 @@ WorktreeHooksSheet::WorktreeHooksSheet(const QString& mainRoot, const QString& r
   titles->addWidget(WorktreeSheetParts::label(content, DisplayFonts::system(11), Theme::Colors::textSecondary(),
                               localizedFormat(QStringLiteral("Worktree Hooks Subtitle"), {repoName_})));
   header->addLayout(titles, 1);
-  close_ = new QPushButton(QString(QChar(0x2715)), content);
-  close_->setObjectName(QStringLiteral("worktreeHooksClose"));
-  close_->setFlat(true);
-  close_->setAutoDefault(false);
-  PlainLabel::setTextColor(close_, Theme::Colors::textSecondary());
+  close_ = SuperficieDeClique::plainText(QString(QChar(0x2715)), Theme::Colors::textSecondary, font(), content,
+                                         QStringLiteral("worktreeHooksClose"));
   header->addWidget(close_, 0, Qt::AlignTop);
   column->addLayout(header);
 
@@ -110,7 +108,7 @@ WorktreeHooksSheet::WorktreeHooksSheet(const QString& mainRoot, const QString& r
   column->addLayout(footer);
 
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
-  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
   connect(saveButton_, &QPushButton::clicked, this, [this] {
     if (save()) Toaster::shared().show(localized(QStringLiteral("Worktree Hooks Saved")), Toaster::Style::success);
   });

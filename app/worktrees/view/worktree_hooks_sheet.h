@@ -12,6 +12,7 @@
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
+class QAbstractButton;
 class QPushButton;
 class WorktreeHookVariableFlow;
 
@@ -38,8 +39,8 @@ class WorktreeHooksSheet : public QDialog {
   QLabel* intro() const { return intro_; }
   QPushButton* saveButton() const { return saveButton_; }
   QPushButton* doneButton() const { return done_; }
-  QPushButton* cancelButton() const { return cancel_; }
-  QPushButton* closeButton() const { return close_; }
+  QAbstractButton* cancelButton() const { return cancel_; }
+  QAbstractButton* closeButton() const { return close_; }
   QPushButton* scopeButton(WorktreeHookSaveScope scope) const;
   // The chips of the setup card (0) or the archive card (1), and their layout.
   QList<QPushButton*> chips(int card) const;
@@ -67,8 +68,8 @@ class WorktreeHooksSheet : public QDialog {
   QPushButton* scopeGlobal_ = nullptr;
   QPushButton* saveButton_ = nullptr;
   QPushButton* done_ = nullptr;
-  QPushButton* cancel_ = nullptr;
-  QPushButton* close_ = nullptr;
+  QAbstractButton* cancel_ = nullptr;
+  QAbstractButton* close_ = nullptr;
   QList<QPushButton*> chips_[2];
   WorktreeHookVariableFlow* flows_[2] = {nullptr, nullptr};
 };

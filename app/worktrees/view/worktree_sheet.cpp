@@ -96,7 +96,7 @@ void WorktreeSheet::build() {
   connect(name_, &QLineEdit::returnPressed, this, &WorktreeSheet::criar);
   connect(remote_, &QCheckBox::toggled, this, &WorktreeSheet::setUsarRemota);
   connect(primary_, &QPushButton::clicked, this, &WorktreeSheet::criar);
-  connect(cancel_, &QPushButton::clicked, this, &WorktreeSheet::reject);
+  connect(cancel_, &QAbstractButton::clicked, this, &WorktreeSheet::reject);
   connect(hooks_, &QPushButton::clicked, this, [this] {
     auto* hooks = new WorktreeHooksSheet(repo_.mainRoot, Paths::lastPathComponent(repo_.mainRoot), this);
     hooks->setAttribute(Qt::WA_DeleteOnClose);

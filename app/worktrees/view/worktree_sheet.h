@@ -13,6 +13,7 @@
 #include "worktrees/git_values.h"
 #include "worktrees/worktree_intent.h"
 
+class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -62,7 +63,7 @@ class WorktreeSheet : public QDialog {
   // ---- parts, for tests
   QLineEdit* nameField() const { return name_; }
   QPushButton* primaryButton() const { return primary_; }
-  QPushButton* cancelButton() const { return cancel_; }
+  QAbstractButton* cancelButton() const { return cancel_; }
   QPushButton* branchButton() const { return branchButton_; }
   QPushButton* hooksButton() const { return hooks_; }
   QRadioButton* newModeButton() const { return modeNew_; }
@@ -109,7 +110,7 @@ class WorktreeSheet : public QDialog {
   QCheckBox* remote_ = nullptr;
   QLabel* destination_ = nullptr;
   QPushButton* hooks_ = nullptr;
-  QPushButton* cancel_ = nullptr;
+  QAbstractButton* cancel_ = nullptr;
   QPushButton* primary_ = nullptr;
   WorktreeBranchPicker* picker_ = nullptr;
 };

@@ -1,12 +1,13 @@
 // The small pieces the worktree sheets and dialogs build from: a wrapping plain-text label in a
 // font and colour, and a button named after its text key that never acts as the dialog's default
-// (Return belongs to the sheets' text fields), and the sheets' cancel button.
+// (Return belongs to the sheets' text fields), and the sheets' plain cancel button.
 #pragma once
 
 #include <QLabel>
 #include <QPushButton>
 
 #include "kit/widgets/plain_label.h"
+#include "kit/widgets/superficie_de_clique.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 
@@ -28,12 +29,11 @@ inline QPushButton* button(QWidget* parent, const QString& key) {
   return made;
 }
 
-// The sheets' cancel button: "Session Drop Cancel", plain, in the tertiary text colour.
-inline QPushButton* cancelButton(QWidget* parent) {
-  QPushButton* made = button(parent, QStringLiteral("Session Drop Cancel"));
-  made->setFlat(true);
-  PlainLabel::setTextColor(made, Theme::Colors::textTertiary());
-  return made;
+// The sheets' cancel button: "Session Drop Cancel", a plain click surface in the tertiary text
+// colour, named after its key.
+inline QAbstractButton* cancelButton(QWidget* parent) {
+  return SuperficieDeClique::plainText(localized(QStringLiteral("Session Drop Cancel")), Theme::Colors::textTertiary,
+                                       parent->font(), parent, QStringLiteral("Session Drop Cancel"));
 }
 
 }  // namespace WorktreeSheetParts

@@ -1,6 +1,7 @@
 // The runtime's sender over a real card running the fake agent: a multi-line message is typed
 // bracketed and submitted 0.6 s later, and a card that is not there counts nothing; a group's
-// members outside the cockpit get a loopback push through their channel sessions.
+// members outside the cockpit get a loopback push through their channel sessions, each counted as
+// reached when its push starts (its answer comes after the count is returned).
 #include <QElapsedTimer>
 
 #include "bridge/channel_client.h"
@@ -39,7 +40,11 @@ TEST_F(AgentTextSenderTest, MultiLineTextIsPastedIntoTheCardThenSubmitted) {
   EXPECT_EQ(AgentTextSender::send(store->typing(), text, SendDestination::group("no-such-group")), 0);
 }
 
-TEST_F(AgentTextSenderTest, ChannelMembersOfAGroupArePushedAndCountedWhenStarted) {
+// The rule the count keeps: a channel session counts as reached once its push has started, not
+// only the cards that took the text, since the runtime reads 0 as "not sent" and says so before
+// any push has answered: a destination of channel sessions alone would always be told it failed.
+// A push that then fails says so itself, once per delivery.
+TEST_F(AgentTextSenderTest, AChannelSessionCountsAsReachedWhenItsPushStartsNotWhenItAnswers) {
   int status = 200;
   LoopbackHttpServer push([&](const LoopbackHttpServer::Request&) {
     LoopbackHttpServer::Response response;
@@ -82,11 +87,19 @@ TEST_F(AgentTextSenderTest, ChannelMembersOfAGroupArePushedAndCountedWhenStarted
   ASSERT_TRUE(settled());
   EXPECT_FALSE(toasts.contains(cannotSend));
 
+  // Channel sessions alone: reached as their pushes start, before any has answered.
+  const WorkGroup outside = store->userStores().groups.create("outside", {members[2]});
+  EXPECT_EQ(AgentTextSender::send(store->typing(), "to the outside", SendDestination::group(outside.id)), 1);
+  ASSERT_TRUE(eventually([&] { return push.requests().size() == 3; }));  // the sentinel was the second
+  EXPECT_EQ(push.requests().last().body, "to the outside");
+  ASSERT_TRUE(settled());
+  EXPECT_FALSE(toasts.contains(cannotSend));
+
   // Two channel sessions answering 500: still counted, and told once for the delivery.
   status = 500;
   const WorkGroup trio = store->userStores().groups.create("trio", members);  // a session is in one group
   EXPECT_EQ(AgentTextSender::send(store->typing(), "to the trio", SendDestination::group(trio.id)), 3);
-  ASSERT_TRUE(eventually([&] { return push.requests().size() == 4 && toasts.contains(cannotSend); }));
+  ASSERT_TRUE(eventually([&] { return push.requests().size() == 6 && toasts.contains(cannotSend); }));
   ASSERT_TRUE(settled());
   EXPECT_EQ(toasts.messages.count(cannotSend), 1) << toasts.messages.join(" | ").toStdString();
 }

@@ -1,5 +1,6 @@
 #include <QSettings>
 #include <QSignalSpy>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "teams/sidebar_cards.h"
 #include "teams/sidebar_width.h"
 #include "teams/team_vaults.h"
+#include "teams/teams_sidebar_lines.h"
 #include "teams/teams_sidebar_actions.h"
 #include "groups/work_group_store.h"
 #include "support/card_fixture.h"
@@ -196,6 +198,60 @@ TEST_F(SidebarCardsTest, FavouritesMatchTopLevelCardsAsTheNavigatorDoes) {
   EXPECT_EQ(SidebarCards::favoriteCard(shellFavorite, {drawer.get()}, {}), nullptr) << "a drawer shell is no open favourite";
   const FavoriteInfo elsewhere{QStringLiteral("k2"), QStringLiteral("S"), testenv::home(), {}, QStringLiteral("shell")};
   EXPECT_EQ(SidebarCards::favoriteCard(elsewhere, cards, {}), nullptr);
+}
+
+// The program icon a line gets: a shell card is the shell wherever it runs (no worktree question
+// is asked for it), an agent is in a worktree when its live folder is a linked worktree, an agent
+// with no folder is the plain agent without a question either, a member with no card has no
+// program; a favourite is the shell or the agent in its own folder.
+TEST_F(SidebarCardsTest, TheProgramIconTellsTheShellTheAgentAndTheAgentInAWorktree) {
+  const QString tree = folder_ + QStringLiteral("/tree");
+  WorkGroupStore groups(grouptest::freshRoot(QStringLiteral("programs")));
+  groups.create(QStringLiteral("team"), {live(QStringLiteral("gone"), tree)});
+  auto shellInTree = card(QStringLiteral("shell"), std::nullopt, true);
+  auto agentInTree = card(QStringLiteral("tree agent"));
+  auto agentPlain = card(QStringLiteral("plain agent"));
+  auto agentNowhere = card(QStringLiteral("agent nowhere"));
+  const QHash<QUuid, QString> liveFolders{{shellInTree->id(), tree}, {agentInTree->id(), tree},
+                                          {agentPlain->id(), folder_}, {agentNowhere->id(), QString()}};
+  const QList<CockpitSession*> cards{shellInTree.get(), agentInTree.get(), agentPlain.get(), agentNowhere.get()};
+  const QList<FavoriteInfo> favorites{{QStringLiteral("fav-shell"), QStringLiteral("S"), tree, {}, QStringLiteral("shell")},
+                                      {QStringLiteral("fav-agent"), QStringLiteral("A"), tree, {}, std::nullopt}};
+  QStringList asked;
+  const QHash<QUuid, LiveSession> resolved;
+  const QList<LiveSession> none;
+  const QList<TeamsLine> lines = TeamsSidebarLines::build(
+      {.groups = groups,
+       .cards = cards,
+       .resolved = resolved,
+       .live = none,
+       .favorites = favorites,
+       .filter = GroupFilter::all(),
+       .focused = std::nullopt,
+       .favoritesOpen = true,
+       .canResume = {},
+       .isWorktree = [&](const QString& folder) {
+         asked.append(folder);
+         return folder == tree;
+       },
+       .displayName = {},
+       .liveCwd = [&](const CockpitSession& c) { return liveFolders.value(c.id()); },
+       .cardKey = {}});
+  const auto programOf = [&](const QString& key) {
+    for (const TeamsLine& line : lines)
+      if (line.key == key) return std::optional(line.program);
+    return std::optional<TeamsLine::Program>();
+  };
+  using P = TeamsLine::Program;
+  EXPECT_EQ(programOf(TeamsSidebarLines::cardKey(shellInTree->id())), P::shell);
+  EXPECT_EQ(programOf(TeamsSidebarLines::cardKey(agentInTree->id())), P::worktreeAgent);
+  EXPECT_EQ(programOf(TeamsSidebarLines::cardKey(agentPlain->id())), P::agent);
+  EXPECT_EQ(programOf(TeamsSidebarLines::cardKey(agentNowhere->id())), P::agent);
+  EXPECT_EQ(programOf(QStringLiteral("member:") + groups.groups().first().id + QStringLiteral(":gone")), P::none);
+  EXPECT_EQ(programOf(QStringLiteral("fav:fav-shell")), P::shell);
+  EXPECT_EQ(programOf(QStringLiteral("fav:fav-agent")), P::worktreeAgent);
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (QStringList{folder_, tree, tree})) << "asked for the agents with a folder only";
 }
 
 }  // namespace

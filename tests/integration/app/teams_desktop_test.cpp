@@ -4,8 +4,8 @@
 // The cockpit opens from the tray menu and the workbench's all-cards page shows the sidebar with
 // "All (2)", alpha's block and its members, and "Ungrouped (2)". Clicking alpha filters the grid
 // to it and clicking again shows every card; the resize handle dragged 300 points right stores
-// 460, which a relaunch keeps; the collapse button hides the sidebar and says so in the
-// settings. The navigator's panes: see their test below.
+// 460 and widens what the sidebar shows, which a relaunch shows again; the collapse button hides
+// the sidebar and says so in the settings. The navigator's panes: see their test below.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -214,7 +214,8 @@ TEST_F(TeamsDesktop, TheSidebarListsFiltersResizesAcrossARelaunchAndCollapses) {
   EXPECT_FALSE(sidebarLine(filtered, QStringLiteral("all")).selected);
   EXPECT_FALSE(clickForFilter(alpha.centre, QStringLiteral("all"), QStringLiteral("all")).isEmpty());
 
-  // The handle dragged 300 points right, in steps: the width stops at 460 and is stored once.
+  // The handle dragged 300 points right, in steps: the width stops at 460, is stored once and
+  // is what the sidebar shows.
   const QPoint handle = debuglog::point(debuglog::field(shown, QStringLiteral("handle")));
   ASSERT_GE(handle.x(), 0) << shown.toStdString();
   const auto at = [&](int dx) { return QStringList{QString::number(handle.x() + dx), QString::number(handle.y())}; };
@@ -225,13 +226,20 @@ TEST_F(TeamsDesktop, TheSidebarListsFiltersResizesAcrossARelaunchAndCollapses) {
   EXPECT_TRUE(testenv::waitUntil(
       [] { return teamsSetting(QStringLiteral("cockpit.groupSidebarWidth")).toDouble() == 460; }, kTeamsDeadline))
       << teamsSetting(QStringLiteral("cockpit.groupSidebarWidth")).toString().toStdString();
+  EXPECT_TRUE(testenv::waitUntil(
+      [] {
+        const QStringList lines = debuglog::events(QStringLiteral("teams_sidebar"));
+        return !lines.isEmpty() && debuglog::field(lines.last(), QStringLiteral("width")) == QStringLiteral("460");
+      },
+      kTeamsDeadline))
+      << debuglog::events(QStringLiteral("teams_sidebar")).join('\n').toStdString();
 
   quitFromTheMenu();
   startApp();
-  // After a relaunch the sidebar is back with the stored width (how much of it the window shows
-  // depends on the room the cards leave).
-  const QString again = openSidebar({});
-  ASSERT_FALSE(again.isEmpty()) << debuglog::events(QStringLiteral("teams_sidebar")).join('\n').toStdString();
+  // After a relaunch the sidebar is back at the stored width, and shows all of it: the cards take
+  // what is left.
+  const QString again = openSidebar(QStringLiteral("460"), true);
+  ASSERT_FALSE(again.isEmpty()) << "not 460 wide: " << debuglog::events(QStringLiteral("teams_sidebar")).join('\n').toStdString();
   EXPECT_EQ(teamsSetting(QStringLiteral("cockpit.groupSidebarWidth")).toDouble(), 460);
 
   // The sidebar's own collapse button hides it, and the setting says so.

@@ -2,10 +2,15 @@
 // worktree and team filters, the banners, the scroll veil, the header's controls and the one
 // widget each card keeps.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSettings>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -20,7 +25,11 @@
 #include "cockpit/view/cockpit_header.h"
 #include "cockpit/view/cockpit_option_scroll_overlay.h"
 #include "cockpit/view/cockpit_view.h"
+#include "kit/widgets/resize_handle.h"
+#include "teams/sidebar_width.h"
+#include "teams/view/group_sidebar.h"
 #include "kit/widgets/step_slider.h"
+#include "kit/widgets/symbols.h"
 #include "platform/terminal/pty_process.h"
 #include "card/cockpit_session.h"
 #include "card/view/terminal_host.h"
@@ -318,6 +327,92 @@ TEST_F(CockpitViewTest, TheScrollVeilFollowsTheStoreAndKeepsClicksFromTheCards) 
 
 // No start button is drawn with a clipped label: below the width their labels need they show
 // their symbol alone, with the label in the tooltip, and take the labels back when widened.
+// The Teams sidebar beside the cards is exactly its shown width from the first layout, whatever
+// the cards would like; the handle widens it, and the cockpit then asks its window for that much
+// more room rather than squeezing the sidebar.
+TEST_F(CockpitViewTest, TheTeamsSidebarIsItsShownWidthBesideTheCardsAndTheHandleWidensIt) {
+  QSettings().remove(SidebarWidth::kKey);
+  auto store = makeStore();
+  for (const char* name : {"one", "two"}) ASSERT_NE(openShell(*store, folder(QString::fromLatin1(name))), nullptr);
+  CockpitView view(store.get(), viewStores.cockpit());
+  view.resize(900, 700);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  settle();
+  GroupSidebar* sidebar = view.teamsSidebar();
+  ASSERT_TRUE(sidebar && sidebar->isVisible());
+  EXPECT_EQ(sidebar->width(), 210) << "the default width, at the first layout";
+  const int narrowest = view.minimumSizeHint().width();
+
+  // The handle dragged 150 points right.
+  ResizeHandle* handle = sidebar->resizeHandle();
+  const QPointF grip = handle->mapToGlobal(QPointF(handle->width() / 2.0, 100));
+  for (const auto& [type, dx] : {std::pair{QEvent::MouseButtonPress, 0}, std::pair{QEvent::MouseMove, 60},
+                                 std::pair{QEvent::MouseMove, 150}, std::pair{QEvent::MouseButtonRelease, 150}}) {
+    const QPointF global = grip + QPointF(dx, 0);
+    QMouseEvent event(type, handle->mapFromGlobal(global), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &event);
+  }
+  settle();
+  EXPECT_EQ(QSettings().value(SidebarWidth::kKey).toDouble(), 360);
+  EXPECT_EQ(sidebar->width(), 360) << "the handle widens what is shown";
+  EXPECT_EQ(view.minimumSizeHint().width(), narrowest + 150) << "the cockpit asks for the room";
+
+  // At the cockpit's narrowest the cards take what the sidebar leaves; wide, it is no wider.
+  for (const int width : {view.minimumSizeHint().width(), 1600}) {
+    view.resize(width, 700);
+    settle();
+    EXPECT_EQ(sidebar->width(), 360) << width;
+  }
+}
+
+// The start buttons' symbols, as a narrow row shows them: the standalone four and the three of a
+// worktree, each drawn as the symbol of its kind of start.
+TEST_F(CockpitViewTest, EachStartButtonShowsTheSymbolOfItsStart) {
+  const auto drawn = [](const QString& symbol, const QColor& color) {
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Symbols::paint(painter, symbol, QRectF(0, 0, 16, 16), color);
+    return image;
+  };
+  auto store = makeStore();
+  const QString tree = folder(QStringLiteral("wt"));
+  struct Mode {
+    std::optional<QString> worktree;
+    bool shellChrome;
+    std::vector<std::pair<const char*, const char*>> buttons;  // object name, symbol
+  };
+  for (const Mode& mode : {Mode{std::nullopt, false,
+                                {{"newSession", "plus"}, {"newAmbrel", "figure.child.circle.fill"},
+                                 {"newWorktree", "square.stack.3d.up"}, {"newShell", "terminal"}}},
+                           Mode{tree, true,
+                                {{"startAgentHere", "sparkle"}, {"startTendrelHere", "figure.child.circle.fill"},
+                                 {"startShellHere", "terminal"}}}}) {
+    CockpitView view(store.get(), viewStores.cockpit(), mode.worktree, mode.shellChrome);
+    view.show();
+    CockpitHeader* header = view.header();
+    for (int width = 700; width >= 300 && !header->startButtonsCompact(); width -= 40) {
+      view.resize(width, 600);
+      settle();
+    }
+    ASSERT_TRUE(header->startButtonsCompact());
+    QList<QImage> seen;
+    for (const auto& [name, symbol] : mode.buttons) {
+      SCOPED_TRACE(name);
+      QAbstractButton* button = header->button(QString::fromLatin1(name));
+      ASSERT_NE(button, nullptr);
+      ASSERT_TRUE(Symbols::known(QString::fromLatin1(symbol)));
+      const QImage shown = button->icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      EXPECT_EQ(shown, drawn(QString::fromLatin1(symbol), header->palette().color(QPalette::ButtonText)));
+      seen.append(shown);
+    }
+    EXPECT_NE(seen.first(), seen.at(1)) << "the symbols tell the starts apart";
+  }
+}
+
 TEST_F(CockpitViewTest, StartButtonsShowSymbolsRatherThanClippedLabelsInANarrowWindow) {
   auto store = makeStore();
   CockpitView view(store.get(), viewStores.cockpit());

@@ -1,5 +1,6 @@
 // The kit icon button: the header tile on pixels (the fill and the symbol's colour in each state),
 // whose presses it keeps, and its hover across a hide.
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QImage>
 #include <QMouseEvent>
@@ -124,6 +125,62 @@ TEST(IconButtonTest, HidingEndsTheHover) {
   EXPECT_FALSE(button->hovering()) << "Qt sends no leave to a widget hidden under the pointer";
   button->show();
   EXPECT_EQ(button->ground(), QColor(Qt::transparent));
+}
+
+// A look with a hover ease turns its colours over that time on an ease-out curve: at rest when the
+// pointer enters, hovered no sooner than the ease's time later, and back the same way when it
+// leaves; the round look switches at once.
+TEST(IconButtonTest, AHoverEaseTurnsTheColoursOverItsTimeAndTheRoundLookSwitchesAtOnce) {
+  QWidget parent;
+  IconButtonLook look = IconButtonLook::round();
+  look.hoverEaseMs = 100;
+  auto* easing = new IconButton(QStringLiteral("plus"), QString(), look, &parent);
+  auto* instant = new IconButton(QStringLiteral("xmark"), QString(), &parent);
+  instant->move(30, 0);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  const QColor lit = Theme::Colors::rowFill();
+  const QColor hoveredInk = Theme::Colors::textPrimary();
+  const QColor restInk = Theme::Colors::textSecondary();
+  const auto send = [](IconButton* button, bool in) {
+    if (in) {
+      QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+      QCoreApplication::sendEvent(button, &enter);
+    } else {
+      QEvent leave(QEvent::Leave);
+      QCoreApplication::sendEvent(button, &leave);
+    }
+  };
+
+  QElapsedTimer since;
+  since.start();
+  send(easing, true);
+  send(instant, true);
+  EXPECT_EQ(instant->ground(), lit) << "no ease: at once";
+  EXPECT_TRUE(easing->hovering());
+  EXPECT_EQ(easing->ground(), QColor(Qt::transparent)) << "it starts at rest";
+  EXPECT_EQ(easing->ink(), restInk);
+  // On the way, the highlight only grows.
+  int lastAlpha = 0;
+  bool grew = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    grew = grew && easing->ground().alpha() >= lastAlpha;
+    lastAlpha = easing->ground().alpha();
+    return easing->hoverAmount() >= 1;
+  }, 10000));
+  EXPECT_GE(since.elapsed(), 90) << "eased over its time";
+  EXPECT_TRUE(grew);
+  EXPECT_EQ(easing->ground(), lit);
+  EXPECT_EQ(easing->ink(), hoveredInk);
+
+  since.restart();
+  send(easing, false);
+  EXPECT_FALSE(easing->hovering());
+  EXPECT_EQ(easing->ground(), lit) << "it leaves from the hovered colours";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return easing->hoverAmount() <= 0; }, 10000));
+  EXPECT_GE(since.elapsed(), 90);
+  EXPECT_EQ(easing->ground(), QColor(Qt::transparent));
+  EXPECT_EQ(easing->ink(), restInk);
 }
 
 TEST(IconButtonTest, ActiveHeaderToggleIsWhiteOnAccentAndEveryOtherStateSecondaryOnRowFill) {

@@ -67,9 +67,16 @@ TEST(SuperficieDeCliqueTest, PaddingClicksHoverAndCursor) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_EQ(surface->width(), label->sizeHint().width() + 8);
   EXPECT_EQ(surface->height(), label->sizeHint().height() + 6);
-  // A click in the padding, outside the label, still reaches the button.
-  QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(1, 1));
+  // A click in the padding, outside the label, still reaches the button; the rounded shape is the
+  // hit area, so its very corner does not.
+  QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(1, surface->height() / 2));
   EXPECT_EQ(clicks, 1);
+  QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(0, 1));  // (0, 0) would mean the centre
+  EXPECT_EQ(clicks, 1);
+  // A button to the keyboard: Space clicks it.
+  surface->setFocus();
+  QTest::keyClick(surface, Qt::Key_Space);
+  EXPECT_EQ(clicks, 2);
 
   QEvent enter(QEvent::Enter);
   QEnterEvent enterEvent(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));

@@ -1,7 +1,8 @@
 // The teams pane of a shown navigator over the real stores, offscreen: the pane's "+" and the
 // toolbar's new-team button open the sheet with a free name and Return creates the team; renaming
 // in place keeps its field (text and focus) through reloads and keeps the name for a blank entry;
-// a tick that changes nothing touches no row; the swatch opens the palette, whose choice recolours.
+// a tick that changes nothing touches no row; the swatch opens the palette, whose pick (a colour
+// or none) is stored.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include "cockpit/cockpit_restore.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/live_matching.h"
+#include "groups/group_palette.h"
 #include "groups/work_group_store.h"
 #include "navigation/view/menus/navigator_dialogs.h"
 #include "navigation/view/menus/navigator_menus.h"
@@ -34,6 +36,7 @@
 #include "navigation/view/workbench/workbench_shell_view.h"
 #include "navigation/view/workbench/workspace_navigator_view.h"
 #include "navigation_test_support.h"
+#include "teams/view/group_palette_popup.h"
 #include "vault/user_stores.h"
 #include "worktrees/workspace_store.h"
 
@@ -170,6 +173,18 @@ TEST_F(TeamRowsViewTest, AnIdleReloadTouchesNoRowAndTheSwatchPaletteRecolours) {
   EXPECT_TRUE(palette->testAttribute(Qt::WA_NoMouseReplay));
   QTest::keyClick(palette, Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !nav->teamRows().colorPickingTeamId().has_value(); }));
+  EXPECT_EQ(groups().groupWithId(team.id)->colorHex, team.colorHex) << "Escape stores nothing";
+
+  // A swatch is stored and closes the palette; "none" clears the colour.
+  for (const int entry : {2, 10}) {
+    QTest::mouseClick(content->swatch(), Qt::LeftButton, {}, content->swatch()->rect().center());
+    GroupPalettePopup* shown = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (shown = qobject_cast<GroupPalettePopup*>(QApplication::activePopupWidget())); }));
+    QTest::mouseClick(shown, Qt::LeftButton, {}, shown->entryRect(entry).center());
+    ASSERT_TRUE(waitFor([&] { return !nav->teamRows().colorPickingTeamId().has_value(); }));
+    const std::optional<QString> stored = entry == 10 ? std::nullopt : std::optional(GroupPalette::swatches().at(entry));
+    EXPECT_EQ(groups().groupWithId(team.id)->colorHex, stored) << entry;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,18 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QEnterEvent>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QToolTip>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -18,11 +27,18 @@
 #include "cockpit/live_matching.h"
 #include "teams/sidebar_width.h"
 #include "teams/view/group_name_sheet.h"
+#include "teams/view/group_palette_popup.h"
 #include "teams/view/group_sidebar.h"
+#include "teams/view/teams_line_menu.h"
 #include "teams/view/teams_list_view.h"
+#include "groups/group_palette.h"
 #include "groups/work_group_store.h"
+#include "kit/localization_manager.h"
+#include "kit/theme.h"
+#include "kit/widgets/icon_button.h"
 #include "support/card_fixture.h"
 #include "support/test_env.h"
+#include "support/toast_watch.h"
 #include "support/view_stores.h"
 
 namespace {
@@ -264,6 +280,169 @@ TEST_F(TeamsSidebarTest, ADragShowsWholeWidthsLiveAndStoresTheLastOnce) {
   send(QEvent::MouseButtonRelease, 20);
   EXPECT_EQ(QSettings().value(SidebarWidth::kKey).toDouble(), 271);
   EXPECT_EQ(bar.shownWidth(), 271);
+}
+
+// The program icon of a row has its own tooltip, whatever the row's own help says; a line
+// without a program has no icon to hover. The sidebar's lines answer the tooltip event with it.
+TEST_F(TeamsSidebarTest, TheProgramIconOfARowHasItsOwnTooltip) {
+  using Program = TeamsLine::Program;
+  struct Case {
+    TeamsLine::Kind kind;
+    Program program;
+    QString tip;  // empty: no icon
+  };
+  const QString rowHelp = QStringLiteral("/the/favourite/folder");
+  for (const Case& c : {Case{TeamsLine::Kind::session, Program::shell, QStringLiteral("Shell")},
+                        Case{TeamsLine::Kind::member, Program::worktreeAgent, QStringLiteral("Agent in a worktree")},
+                        Case{TeamsLine::Kind::favorite, Program::agent, QStringLiteral("Agent")},
+                        Case{TeamsLine::Kind::favorite, Program::shell, QStringLiteral("Shell")},
+                        Case{TeamsLine::Kind::member, Program::none, QString()}}) {
+    TeamsLine line;
+    line.kind = c.kind;
+    line.program = c.program;
+    line.sessionId = QStringLiteral("s");
+    line.help = rowHelp;
+    const QRect rect(0, 0, 220, TeamsLinePainter::height(line));
+    const QRect icon = TeamsLinePainter::partRect(line, rect, TeamsLinePainter::Part::program);
+    SCOPED_TRACE(int(c.kind) * 10 + int(c.program));
+    if (c.tip.isEmpty()) {
+      EXPECT_TRUE(icon.isEmpty());
+      continue;
+    }
+    EXPECT_EQ(icon.width(), 11);
+    const TeamsLinePainter::Part part = TeamsLinePainter::partAt(line, rect, icon.center());
+    EXPECT_EQ(part, TeamsLinePainter::Part::program);
+    EXPECT_EQ(TeamsLineMenu::help(line, part), c.tip);
+    const QString body = TeamsLineMenu::help(line, TeamsLinePainter::partAt(line, rect, QPoint(icon.right() + 30, icon.center().y())));
+    EXPECT_NE(body, c.tip) << "the rest of the row keeps its own help";
+    if (c.kind == TeamsLine::Kind::favorite) {
+      EXPECT_EQ(body, rowHelp);
+    }
+  }
+
+  // Over the real lines: the cards run the agent in a folder that is no worktree.
+  GroupSidebar& bar = sidebar();
+  bar.resize(240, 400);
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  const int row = list().lineIndex(TeamsSidebarLines::cardKey(one_->id()));
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(list().lines().at(row).program, TeamsLine::Program::agent);
+  const QPoint icon = TeamsLinePainter::partRect(list().lines().at(row), list().lineRect(row), TeamsLinePainter::Part::program).center();
+  QHelpEvent help(QEvent::ToolTip, icon, list().mapToGlobal(icon));
+  QApplication::sendEvent(&list(), &help);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Agent"));
+  QToolTip::hideText();
+}
+
+// A session row with a card carries the card's id, the text a drop on a team reads; a row without
+// a card and the other lines carry nothing, so no drag starts from them.
+TEST_F(TeamsSidebarTest, ADraggedRowCarriesItsCardsIdAndARowWithoutACardNothing) {
+  sidebar();
+  const TeamsLine& row = list().lines().at(list().lineIndex(TeamsSidebarLines::cardKey(one_->id())));
+  EXPECT_EQ(TeamsSidebarLines::dragText(row), idText(one_->id()));
+  for (const QString& key : {QStringLiteral("member:") + alpha_ + QStringLiteral(":s-old"), QStringLiteral("all"),
+                             QStringLiteral("group:") + alpha_, QStringLiteral("ungrouped")})
+    EXPECT_EQ(TeamsSidebarLines::dragText(list().lines().at(list().lineIndex(key))), std::nullopt) << key.toStdString();
+  EXPECT_TRUE(list().dropTexts({*TeamsSidebarLines::dragText(row)}, alpha_));
+  EXPECT_TRUE(store_->userStores().groups.groupWithId(alpha_)->sessionIds.contains(QStringLiteral("s-one")));
+}
+
+// The header's buttons ease their hover highlight in and out rather than switching at once.
+TEST_F(TeamsSidebarTest, TheHeaderButtonsEaseTheirHoverIn) {
+  GroupSidebar& bar = sidebar();
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  auto* plus = static_cast<IconButton*>(bar.newTeamButton());
+  QEnterEvent enter(QPointF(8, 8), QPointF(8, 8), plus->mapToGlobal(QPointF(8, 8)));
+  QApplication::sendEvent(plus, &enter);
+  EXPECT_TRUE(plus->hovering());
+  EXPECT_EQ(plus->ground(), QColor(Qt::transparent)) << "the highlight starts from nothing";
+  ASSERT_TRUE(eventually([&] { return plus->hoverAmount() >= 1; }));
+  EXPECT_EQ(plus->ground(), QColor(Theme::Colors::rowFill()));
+  EXPECT_EQ(plus->ink(), QColor(Theme::Colors::textPrimary()));
+}
+
+// The colour dot opens the palette; a swatch is stored at once and closes it, "none" clears the
+// colour, and picking the colour already set stores it again.
+TEST_F(TeamsSidebarTest, PickingASwatchOrNoneStoresTheTeamsColour) {
+  GroupSidebar& bar = sidebar();
+  bar.resize(240, 400);
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  WorkGroupStore& groups = store_->userStores().groups;
+  const auto pick = [&](int entry) {
+    list().activate(list().lineIndex(QStringLiteral("group:") + alpha_), TeamsLinePainter::Part::colorDot);
+    auto* palette = qobject_cast<GroupPalettePopup*>(QApplication::activePopupWidget());
+    if (!palette) return false;
+    QPointer<GroupPalettePopup> shown(palette);
+    QTest::mouseClick(palette, Qt::LeftButton, {}, palette->entryRect(entry).center());
+    return eventually([&] { return !shown || !shown->isVisible(); });
+  };
+  const QStringList& swatches = GroupPalette::swatches();
+  ASSERT_TRUE(pick(4));
+  EXPECT_EQ(groups.groupWithId(alpha_)->colorHex, swatches.at(4));
+  ASSERT_TRUE(eventually([&] { return list().lines().at(list().lineIndex("group:" + alpha_)).colorHex == swatches.at(4); }))
+      << "the dot follows the store";
+  QSignalSpy saves(&groups, &WorkGroupStore::saved);
+  ASSERT_TRUE(pick(4));
+  EXPECT_EQ(saves.count(), 1) << "the colour already set is stored again";
+  EXPECT_EQ(groups.groupWithId(alpha_)->colorHex, swatches.at(4));
+  ASSERT_TRUE(pick(10));
+  EXPECT_EQ(groups.groupWithId(alpha_)->colorHex, std::nullopt) << "\"none\" clears it";
+  ASSERT_TRUE(pick(9));
+  EXPECT_EQ(groups.groupWithId(alpha_)->colorHex, swatches.at(9));
+}
+
+// "Teams Delete" in a team's menu deletes it at once, without a question: the filter on that team
+// goes back to All, the toast names the team; deleting another team leaves the filter alone.
+TEST_F(TeamsSidebarTest, DeletingATeamFromItsMenuAsksNothingAndShowsAllAgain) {
+  const QString beta = store_->userStores().groups.create(QStringLiteral("beta"), {}).id;
+  GroupSidebar& bar = sidebar();
+  bar.resize(240, 400);
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  ToastWatch toasts;
+  ASSERT_TRUE(toasts.drain());
+  // Opens the team's menu as a right click does and picks "Teams Delete"; false when the menu or
+  // its entry is missing, or when anything else asked a question meanwhile.
+  const auto deleteFromMenu = [&](const QString& groupId) {
+    bool picked = false;
+    bool asked = false;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions())
+        if (action->text() == localized(QStringLiteral("Teams Delete"))) {
+          picked = true;
+          action->trigger();
+        }
+      menu->close();
+    });
+    chooser.start(20);
+    const int index = list().lineIndex(QStringLiteral("group:") + groupId);
+    const QPoint at = list().lineRect(index).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list().mapToGlobal(at));
+    QApplication::sendEvent(&list(), &event);
+    chooser.stop();
+    for (QWidget* top : QApplication::topLevelWidgets()) asked = asked || (qobject_cast<QDialog*>(top) && top->isVisible());
+    return picked && !asked;
+  };
+
+  filter_ = GroupFilter::group(alpha_);
+  ASSERT_TRUE(deleteFromMenu(beta));
+  EXPECT_FALSE(store_->userStores().groups.groupWithId(beta));
+  EXPECT_EQ(filter_, GroupFilter::group(alpha_)) << "another team's delete leaves the filter";
+  EXPECT_TRUE(toasts.waitFor(localizedFormat(QStringLiteral("Teams Deleted"), {QStringLiteral("beta")})));
+
+  ASSERT_TRUE(eventually([&] { return list().lineIndex(QStringLiteral("group:") + beta) < 0; }));
+  ASSERT_TRUE(deleteFromMenu(alpha_));
+  EXPECT_FALSE(store_->userStores().groups.groupWithId(alpha_));
+  EXPECT_EQ(filter_, GroupFilter::all());
+  EXPECT_TRUE(toasts.waitFor(localizedFormat(QStringLiteral("Teams Deleted"), {QStringLiteral("alpha")})));
+  ASSERT_TRUE(eventually([&] { return list().lineIndex(QStringLiteral("group:") + alpha_) < 0; }));
+  EXPECT_EQ(list().lines().at(list().lineIndex(QStringLiteral("ungrouped"))).text, QStringLiteral("Ungrouped (2)"));
 }
 
 }  // namespace

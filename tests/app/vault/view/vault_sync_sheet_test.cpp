@@ -21,6 +21,7 @@
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
 #include "kit/theme.h"
+#include "kit/widgets/superficie_de_clique.h"
 #include "support/test_env.h"
 #include "vault/env_vault_unlock.h"
 #include "vault/sync/vault_sync_folder.h"
@@ -96,6 +97,26 @@ TEST_F(VaultSyncSheetTest, StartScreenOffersWhatTheFolderAllows) {
     EXPECT_EQ(part(*sheet, "replaceExisting") != nullptr, c.replaceLink);
     EXPECT_EQ(part(*sheet, "foundFolder") != nullptr, c.remote);
   }
+}
+
+// The header's "Close" and the start screen's replace link are the sheets' plain click surfaces:
+// their text in its colour, the row-fill highlight of radius 6, a click anywhere on the padded
+// shape.
+TEST_F(VaultSyncSheetTest, TheHeadersCloseAndTheReplaceLinkArePlainClickSurfaces) {
+  control.remote = true;
+  auto sheet = open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+  auto* replace = part<SuperficieDeClique>(*sheet, "replaceExisting");
+  ASSERT_NE(replace, nullptr);
+  EXPECT_EQ(replace->text(), localized("Vault Sync Replace Existing"));
+  EXPECT_EQ(replace->label()->palette().color(QPalette::WindowText), Theme::Colors::deny());
+  auto* close = sheet->findChild<SuperficieDeClique*>("closeButton");
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->raio(), 6);
+  EXPECT_EQ(close->text(), localized("Close"));
+  EXPECT_EQ(close->label()->palette().color(QPalette::WindowText), Theme::Colors::textSecondary());
+  QTest::mouseClick(close, Qt::LeftButton, {}, QPoint(2, close->height() / 2));  // in the padding
+  EXPECT_FALSE(sheet->isVisible());
 }
 
 TEST_F(VaultSyncSheetTest, ChoosingTheFolderWritesTheKeyAndAsksTheFolderAgain) {
