@@ -54,14 +54,18 @@ QSize CardNameLabel::sizeHint() const {
 
 QSize CardNameLabel::minimumSizeHint() const { return {12, QFontMetrics(nameFont()).height()}; }
 
+QString CardNameLabel::shownName() const {
+  const QFontMetrics names(nameFont());
+  return names.elidedText(name_, Qt::ElideRight, std::min(width(), names.horizontalAdvance(name_) + 1));
+}
+
 void CardNameLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QFontMetrics names(nameFont());
   const int nameWidth = std::min(width(), names.horizontalAdvance(name_) + 1);
   painter.setFont(nameFont());
   painter.setPen(primary_);
-  painter.drawText(QRect(0, 0, nameWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   names.elidedText(name_, Qt::ElideRight, nameWidth));
+  painter.drawText(QRect(0, 0, nameWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, shownName());
   const int left = nameWidth + kNameAddressGap;
   if (address_.isEmpty() || left >= width()) return;
   const QFontMetrics addresses(addressFont());

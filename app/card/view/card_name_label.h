@@ -19,6 +19,8 @@ class CardNameLabel : public QWidget {
   void setColors(const QColor& primary, const QColor& tertiary);
   const QString& name() const { return name_; }
   const QString& address() const { return address_; }
+  // The name as painted at the label's width now.
+  QString shownName() const;
 
   std::function<void()> onClick;
 

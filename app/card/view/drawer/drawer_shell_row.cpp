@@ -12,6 +12,7 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/widgets/elided_label.h"
 #include "kit/widgets/plain_label.h"
 
 DrawerShellRow::DrawerShellRow(QWidget* parent) : QWidget(parent) {
@@ -21,7 +22,8 @@ DrawerShellRow::DrawerShellRow(QWidget* parent) : QWidget(parent) {
   row->setSpacing(4);
   icon_ = new DrawerGlyph(QStringLiteral("terminal"), 10, QSize(12, 12), this);
   row->addWidget(icon_);
-  name_ = PlainLabel::create(this, DisplayFonts::system(11));
+  name_ = new ElidedLabel(this);
+  name_->setFont(DisplayFonts::system(11));
   row->addWidget(name_, 1);
   field_ = new QLineEdit(this);
   field_->setFont(DisplayFonts::system(11));
