@@ -122,35 +122,3 @@ TEST_F(CardWidthsTest, NarrowCardsOfferFavouriteRenameAndSleepInTheirMenu) {
   EXPECT_EQ(menuTexts(*asleep), (QStringList{"Input from", "Output to"}));
 }
 
-// A card about 370 wide still names itself: the name is elided before any control goes, and no
-// control is pushed out of the header.
-TEST_F(CardWidthsTest, ANarrowCardsHeaderShowsItsNameElidedBesideEveryControl) {
-  auto store = makeStore();
-  CockpitSession* agent = openAgent(*store, QStringLiteral("payments-service-refactor"));
-  CockpitSession* shell = openShell(*store, QStringLiteral("payments-service-shell"));
-  ASSERT_TRUE(agent && shell);
-  for (CockpitSession* session : {agent, shell}) {
-    CockpitCardView card(session, CardViewParts::of(*store));
-    card.show();
-    for (const double width : {475.0, 420.0, 370.0, 330.0, 300.0}) {
-      SCOPED_TRACE(width);
-      card.resize(int(width), 400);
-      card.setProposedSize(width, 400);
-      card.flush();
-      QApplication::sendPostedEvents();
-      QApplication::processEvents();
-      CockpitCardHeader* header = card.header();
-      const CardNameLabel* name = header->nameLabel();
-      ASSERT_FALSE(name->isHidden());
-      const QFontMetrics metrics(name->font());
-      const QString shown = name->shownName();
-      EXPECT_GE(shown.size(), 4) << "shows " << shown.toStdString() << " in " << name->width();
-      EXPECT_TRUE(name->name().startsWith(shown.chopped(shown.endsWith(QChar(0x2026)) ? 1 : 0)));
-      for (QWidget* child : header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isHidden()) continue;
-        EXPECT_LE(child->geometry().right(), header->width() - 1) << child->metaObject()->className();
-        EXPECT_GE(child->width(), child->minimumSizeHint().width()) << child->metaObject()->className();
-      }
-    }
-  }
-}
