@@ -140,3 +140,28 @@ TEST_F(CardDrawerTest, TheListYieldsBeforeTheShellInANarrowCard) {
     }
   }
 }
+
+// The strip's title comes before its key: in a narrow card the key gives way and the title reads
+// whole ("Terminals (1)", not "Termin…").
+TEST_F(CardDrawerTest, TheStripsTitleReadsWholeBeforeItsKeyShows) {
+  auto store = makeStore();
+  CockpitSession* shell = openShell(*store, QStringLiteral("striptitle"));
+  ASSERT_TRUE(shell);
+  CockpitCardView card(shell, CardViewParts::of(*store));
+  card.show();
+  for (const int width : {700, 220, 160}) {
+    SCOPED_TRACE(width);
+    card.resize(width, 400);
+    card.flush();
+    QApplication::processEvents();
+    TerminalDrawerStrip* strip = card.drawerStrip();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->shownTitle(), QStringLiteral("Terminals (1)"));
+    if (width >= 700) {
+      EXPECT_TRUE(strip->showsKey());
+    }
+    if (width <= 220) {
+      EXPECT_FALSE(strip->showsKey());
+    }
+  }
+}

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QScrollBar>
 #include <QTest>
 
@@ -399,3 +400,32 @@ TEST_F(ScmPanel, FromStageToCommitThroughTheHeaderAndTheCommitBar) {
 
   moveAway();
 }
+
+namespace {
+
+// The commit bar's buttons are as wide as their labels at every width of the right panel: where
+// they do not fit on one line ("ate Pull Requ"), the last ones move to a line of their own.
+TEST_F(ScmPanel, TheCommitBarsButtonsKeepTheirLabelsWhole) {
+  SourceControlPanelModel model(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live());
+  for (const int width : {420, 300, 240, 200}) {
+    SCOPED_TRACE(width);
+    QWidget* parent = host(width, 400);
+    auto* column = new QVBoxLayout(parent);
+    auto* bar = new SourceControlCommitBar(&model, parent);
+    column->addWidget(bar);
+    column->addStretch(1);
+    parent->resize(width, 400);
+    bar->show();
+    QApplication::processEvents();
+    for (QPushButton* button : bar->findChildren<QPushButton*>()) {
+      SCOPED_TRACE(button->text().toStdString());
+      const int label = button->fontMetrics().horizontalAdvance(button->text());
+      EXPECT_GE(button->width(), label) << "the label is cut";
+      EXPECT_GE(button->width(), button->sizeHint().width());
+      EXPECT_LE(button->geometry().right(), bar->width() - 1);
+      EXPECT_LE(button->geometry().bottom(), bar->height() - 1) << "a wrapped line shows whole";
+    }
+  }
+}
+
+}  // namespace
