@@ -419,3 +419,29 @@ TEST(ReportSectionsView, TheLegendsFaintKeysShowInDark) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tab walks the filter bar as it reads: the period, the search, All groups, All projects, the
+// working hours, Export PDF, then the second row's boxes.
+TEST(ReportFilterBar, TabFollowsTheBarAsItReads) {
+  ReportSnapshot report = reportpaper::snapshot({.days = 3, .sessions = 4});
+  report.projects = {QStringLiteral("/src/alpha"), QStringLiteral("/src/beta")};
+  ShownPage shown = showReport(report);
+  ReportFilterBar* bar = shown.page->filterBar();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !bar->projectMenu()->isHidden() && bar->exportButton()->isEnabled(); }));
+  const QStringList expected{"reportRange",   "reportSearch",    "reportGroupMenu",    "reportProjectMenu",
+                             "reportTimebox", "reportExportPDF", "reportOnlyWithWork", "reportShowUnscoped",
+                             "reportAnonymize"};
+  bar->rangePicker()->setFocus(Qt::TabFocusReason);
+  QWidget* window = shown.page->window();
+  ASSERT_EQ(window->focusWidget(), bar->rangePicker());
+  QStringList reached{window->focusWidget()->objectName()};
+  for (qsizetype i = 1; i < expected.size(); ++i) {
+    QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+    reached << window->focusWidget()->objectName();
+  }
+  EXPECT_EQ(reached, expected);
+}
+
+}  // namespace
