@@ -12,10 +12,10 @@
 #include "kit/localization_manager.h"
 #include "kit/appearance.h"
 #include "kit/theme.h"
-#include "kit/widgets/wrapping_row.h"
 #include "scm/pull_request/pull_request_helper.h"
 #include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_selection_toolbar.h"
+#include "worktrees/view/worktree_hook_variable_flow.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ SourceControlCommitBar::SourceControlCommitBar(SourceControlPanelModel* model, Q
   toolbar_ = new SourceControlSelectionToolbar(model, this);
   stack->addWidget(toolbar_);
   // The buttons keep their labels whole: a narrow panel puts the last ones on a line of their own.
-  auto* buttons = new WrappingRow(nullptr, 4);
+  auto* buttons = new WorktreeHookVariableFlow(nullptr, 4);
   stageAll_ = new QPushButton(localized(QStringLiteral("Source Control Stage All")), this);
   stageAll_->setObjectName(QStringLiteral("stageAll"));
   stageAll_->setAutoDefault(false);
