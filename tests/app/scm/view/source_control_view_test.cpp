@@ -7,6 +7,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "kit/widgets/elided_label.h"
 #include <QScrollBar>
 #include <QTest>
 
@@ -424,6 +426,32 @@ TEST_F(ScmPanel, TheCommitBarsButtonsKeepTheirLabelsWhole) {
       EXPECT_GE(button->width(), button->sizeHint().width());
       EXPECT_LE(button->geometry().right(), bar->width() - 1);
       EXPECT_LE(button->geometry().bottom(), bar->height() - 1) << "a wrapped line shows whole";
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The panel's title gives way to its buttons in a narrow panel: elided, never cut, and no button
+// is pushed past the edge.
+TEST_F(ScmPanel, TheHeadersTitleIsElidedBesideItsButtons) {
+  for (const int width : {300, 230, 200}) {
+    SCOPED_TRACE(width);
+    QWidget* parent = host(width, 400);
+    auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
+    panel->setGeometry(0, 0, width, 400);
+    panel->show();
+    QApplication::processEvents();
+    QWidget* header = panel->header();
+    auto* title = header->findChild<ElidedLabel*>(QStringLiteral("sourceControlTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->shownText(), QFontMetrics(title->font()).elidedText(title->text(), Qt::ElideRight, title->width()));
+    EXPECT_FALSE(title->shownText().isEmpty());
+    for (QWidget* child : header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child->isHidden()) continue;
+      EXPECT_LE(child->geometry().right(), header->width() - 1) << child->metaObject()->className();
     }
   }
 }
