@@ -1,6 +1,7 @@
 // What one capsule badge of a navigator row shows: its text (already localised), fill and ink
-// colours and an optional symbol. A value compared member by member, so that a row is redrawn
-// only when its badge changes.
+// colours, an optional symbol and the short text it shows, beside its symbol, where its row has no
+// room for the whole text (empty: the symbol alone; none: the badge has no short form and gives
+// way). A value compared member by member, so that a row is redrawn only when its badge changes.
 #pragma once
 
 #include <QString>
@@ -13,9 +14,23 @@ struct NavigatorBadgeLook {
   Theme::DynamicColor fill;
   Theme::DynamicColor ink;
   std::optional<QString> icon;
+  std::optional<QString> shortText;
 
   bool operator==(const NavigatorBadgeLook&) const = default;
 };
+
+// How a badge shows beside its row's name. Names come first: the name keeps its whole width and
+// the badge takes what is left of `room` after it, whole, else in its short form (when it has
+// one), else not at all; only then is the name itself shortened.
+enum class NavigatorBadgeForm { whole, shortForm, hidden };
+
+inline NavigatorBadgeForm fitNavigatorBadge(double room, double nameWidth, double wholeWidth,
+                                            std::optional<double> shortWidth) {
+  const double left = room - nameWidth;
+  if (left >= wholeWidth) return NavigatorBadgeForm::whole;
+  if (shortWidth && left >= *shortWidth) return NavigatorBadgeForm::shortForm;
+  return NavigatorBadgeForm::hidden;
+}
 
 namespace NavigatorTones {
 

@@ -14,6 +14,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/superficie_de_clique.h"
+#include "kit/widgets/sheet_layout.h"
 
 namespace {
 
@@ -47,12 +48,8 @@ MegaphoneSheet::MegaphoneSheet(WindowWatch* watch, UsageStore* usage, std::funct
                                MegaphoneSheetModel::Seams seams)
     : QDialog(parent), model_(new MegaphoneSheetModel(watch, usage, std::move(seams), this)), onClose_(std::move(onClose)) {
   setObjectName(QStringLiteral("megaphoneSheet"));
-  setWindowModality(Qt::WindowModal);
   setWindowTitle(localized(QStringLiteral("Megaphone Title")));
-  setFixedWidth(kWidth);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(16, 16, 16, 16);
-  column->setSpacing(12);
+  QVBoxLayout* column = SheetLayout::column(this, kWidth);
   buildHeader(column);
   buildChannels(column);
   buildFooter(column);

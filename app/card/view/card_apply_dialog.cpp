@@ -4,19 +4,15 @@
 
 #include "kit/localization_manager.h"
 
-CardApplyDialog::CardApplyDialog(QWidget* parent) : QMessageBox(parent) {
-  setWindowModality(Qt::WindowModal);
+CardApplyDialog::CardApplyDialog(QWidget* parent) : ConfirmationSheet(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setTextFormat(Qt::PlainText);
-  // The title is always shown, also where the platform leaves message box titles out.
-  setWindowTitle(localized(QStringLiteral("Cockpit Apply Confirm Title")));
   setText(localized(QStringLiteral("Cockpit Apply Confirm Title")));
   setInformativeText(localized(QStringLiteral("Cockpit Apply Confirm Body")));
-  go_ = addButton(localized(QStringLiteral("Cockpit Apply Confirm Go")), QMessageBox::AcceptRole);
-  later_ = addButton(localized(QStringLiteral("Cockpit Apply Confirm Later")), QMessageBox::RejectRole);
+  go_ = addButton(localized(QStringLiteral("Cockpit Apply Confirm Go")), Role::accept);
+  later_ = addButton(localized(QStringLiteral("Cockpit Apply Confirm Later")), Role::reject);
   setDefaultButton(static_cast<QPushButton*>(go_));
   setEscapeButton(later_);
-  connect(this, &QMessageBox::buttonClicked, this, [this](QAbstractButton* button) {
+  connect(this, &ConfirmationSheet::buttonClicked, this, [this](QAbstractButton* button) {
     if (button == go_ && onGo) onGo();
   });
 }

@@ -1,11 +1,13 @@
 // The question before a card restarts so that changed vaults or model take effect: restart now,
-// or later (the cancel role, which Escape takes). Window-modal, opened without a nested loop.
+// or later (the cancel role, which Escape takes), in the app's sheet style. Window-modal, opened
+// without a nested loop.
 #pragma once
 
-#include <QMessageBox>
 #include <functional>
 
-class CardApplyDialog : public QMessageBox {
+#include "kit/widgets/confirmation_sheet.h"
+
+class CardApplyDialog : public ConfirmationSheet {
   Q_OBJECT
  public:
   explicit CardApplyDialog(QWidget* parent);

@@ -7,19 +7,17 @@
 #include "kit/localization_manager.h"
 #include "kit/outside_text.h"
 
-CardCloseDialog::CardCloseDialog(const QString& displayName, bool shell, QWidget* parent) : QMessageBox(parent) {
-  setWindowModality(Qt::WindowModal);
+CardCloseDialog::CardCloseDialog(const QString& displayName, bool shell, QWidget* parent) : ConfirmationSheet(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setTextFormat(Qt::PlainText);
   const QString suffix = shell ? QStringLiteral(" Shell") : QString();
   setText(localizedFormat(QStringLiteral("Cockpit Close Confirm Title"), {OutsideText::oneLine(displayName)}));
   setInformativeText(localized(QStringLiteral("Session Sleep Confirm Message") + suffix));
-  sleep_ = addButton(localized(QStringLiteral("Session Sleep Confirm Action") + suffix), QMessageBox::AcceptRole);
-  close_ = addButton(localized(QStringLiteral("Cockpit Close Confirm Action") + suffix), QMessageBox::DestructiveRole);
-  cancel_ = addButton(localized(QStringLiteral("Session Drop Cancel")), QMessageBox::RejectRole);
+  sleep_ = addButton(localized(QStringLiteral("Session Sleep Confirm Action") + suffix), Role::accept);
+  close_ = addButton(localized(QStringLiteral("Cockpit Close Confirm Action") + suffix), Role::destructive);
+  cancel_ = addButton(localized(QStringLiteral("Session Drop Cancel")), Role::reject);
   setDefaultButton(static_cast<QPushButton*>(sleep_));
   setEscapeButton(cancel_);
-  connect(this, &QMessageBox::buttonClicked, this, &CardCloseDialog::choose);
+  connect(this, &ConfirmationSheet::buttonClicked, this, &CardCloseDialog::choose);
 }
 
 void CardCloseDialog::choose(QAbstractButton* button) {

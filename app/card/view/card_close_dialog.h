@@ -1,14 +1,16 @@
-// The question before a running card goes: sleep it, close it (destructive) or keep it. Window-
-// modal, opened without a nested event loop; Escape keeps the card. Main thread.
+// The question before a running card goes, in the app's sheet style: sleep it, close it
+// (destructive) or keep it. Window-modal, opened without a nested event loop; Return sleeps it,
+// Escape keeps it. Main thread.
 // The chosen callback runs on a later turn of the event loop, once the button's click has
 // returned: closing the card deletes the card view, the dialog's parent, and with it the button
 // box still inside its click.
 #pragma once
 
-#include <QMessageBox>
 #include <functional>
 
-class CardCloseDialog : public QMessageBox {
+#include "kit/widgets/confirmation_sheet.h"
+
+class CardCloseDialog : public ConfirmationSheet {
   Q_OBJECT
  public:
   CardCloseDialog(const QString& displayName, bool shell, QWidget* parent);

@@ -8,6 +8,7 @@
 
 namespace {
 constexpr int kNameAddressGap = 4;
+constexpr qsizetype kShortestName = 4;
 }
 
 CardNameLabel::CardNameLabel(QWidget* parent) : QWidget(parent) {
@@ -52,7 +53,18 @@ QSize CardNameLabel::sizeHint() const {
   return {width + 1, names.height()};
 }
 
-QSize CardNameLabel::minimumSizeHint() const { return {12, QFontMetrics(nameFont()).height()}; }
+// Its first four characters and an ellipsis, or the whole name when shorter.
+QSize CardNameLabel::minimumSizeHint() const {
+  const QFontMetrics names(nameFont());
+  const int head = name_.size() > kShortestName ? names.horizontalAdvance(name_.left(kShortestName) + QChar(0x2026))
+                                                : names.horizontalAdvance(name_);
+  return {std::max(12, head + 1), names.height()};
+}
+
+QString CardNameLabel::shownName() const {
+  const QFontMetrics names(nameFont());
+  return names.elidedText(name_, Qt::ElideRight, std::min(width(), names.horizontalAdvance(name_) + 1));
+}
 
 void CardNameLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -60,8 +72,7 @@ void CardNameLabel::paintEvent(QPaintEvent*) {
   const int nameWidth = std::min(width(), names.horizontalAdvance(name_) + 1);
   painter.setFont(nameFont());
   painter.setPen(primary_);
-  painter.drawText(QRect(0, 0, nameWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   names.elidedText(name_, Qt::ElideRight, nameWidth));
+  painter.drawText(QRect(0, 0, nameWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, shownName());
   const int left = nameWidth + kNameAddressGap;
   if (address_.isEmpty() || left >= width()) return;
   const QFontMetrics addresses(addressFont());

@@ -1,5 +1,6 @@
 // The card header's name: the display name (12 points, semibold) and, after it, the message
-// address (monospaced, 9 points), both one line of plain text; the address is cut first. A click
+// address (monospaced, 9 points), both one line of plain text; the address is cut first, then the
+// name is elided, down to its first four characters (its minimum width). A click
 // runs `onClick` (the header copies the name).
 #pragma once
 
@@ -19,6 +20,8 @@ class CardNameLabel : public QWidget {
   void setColors(const QColor& primary, const QColor& tertiary);
   const QString& name() const { return name_; }
   const QString& address() const { return address_; }
+  // The name as painted at the label's width now.
+  QString shownName() const;
 
   std::function<void()> onClick;
 

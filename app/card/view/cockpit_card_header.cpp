@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include "card/card_drag_payload.h"
 #include "card/cockpit_session.h"
@@ -177,9 +178,33 @@ bool CockpitCardHeader::renamable(const CockpitSession& session, const LiveMatch
   return renameTarget(session, live) || session.program().isShell();
 }
 
+// The width class the card's size asks for, narrowed while its items leave the name less than its
+// shortest elided form: the name is shortened first, and items go to the overflow menu only when
+// even that shortened name has no room.
 void CockpitCardHeader::refresh() {
   if (!session_ || !parts_.present()) return;
-  const bool wide = CockpitCardState::isWide(width_);
+  shownWide_ = CockpitCardState::isWide(width_);
+  shownTiny_ = CockpitCardState::isTiny(width_);
+  applyItems();
+  // A header not shown yet has no width of its own to fit.
+  const auto fits = [this] { return !isVisible() || layout()->minimumSize().width() <= width(); };
+  if (shownWide_ && !fits()) {
+    shownWide_ = false;
+    applyItems();
+  }
+  if (!shownTiny_ && !fits()) {
+    shownTiny_ = true;
+    applyItems();
+  }
+}
+
+void CockpitCardHeader::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (event->size().width() != event->oldSize().width()) refresh();
+}
+
+void CockpitCardHeader::applyItems() {
+  const bool wide = shownWide_;
   const bool canRename = renamable(*session_, *parts_.live);
   const QColor primary = CockpitCardState::textPrimary(supervised_, cold_);
   const QColor tertiary = CockpitCardState::textTertiary(supervised_, cold_);
@@ -208,7 +233,7 @@ void CockpitCardHeader::refresh() {
   rename_->setToolTip(localized(session_->program().isShell() ? QStringLiteral("Cockpit Rename Terminal Help")
                                                               : QStringLiteral("Cockpit Rename Help")));
   rename_->setVisible(!editing && wide && canRename);
-  controls_->refresh({wide, CockpitCardState::isTiny(width_), supervised_,
+  controls_->refresh({wide, shownTiny_, supervised_,
                       CockpitCardState::textSecondary(supervised_, cold_), tertiary});
   overflow_->setVisible(!wide && temOverflow());
   const bool focused = parts_.layout->focused() == session_->id();
@@ -292,7 +317,7 @@ CardModelMenuBinding* CockpitCardHeader::modelMenuBinding() const { return contr
 
 bool CockpitCardHeader::temOverflow() const {
   if (!session_ || !parts_.present()) return false;
-  return controls_->temOverflow(CockpitCardState::isTiny(width_), parts_.names->favoriteKey(*session_).has_value(),
+  return controls_->temOverflow(shownTiny_, parts_.names->favoriteKey(*session_).has_value(),
                                 renameTarget(*session_, *parts_.live).has_value());
 }
 
@@ -312,7 +337,7 @@ QMenu* CockpitCardHeader::buildOverflowMenu(QWidget* parent) const {
   entries.toggleFavorite = [session, names] { if (session && names) names->toggleFavorite(*session); };
   entries.startRename = [self] { if (self) self->startRename(); };
   entries.sleep = [session, lifecycle] { if (session && lifecycle) lifecycle->sleep(*session); };
-  entries.tiny = CockpitCardState::isTiny(width_);
+  entries.tiny = shownTiny_;
   entries.supervised = supervised_;
   controls_->fillOverflow(menu, entries);
   return menu;

@@ -1,8 +1,11 @@
 // The card's top row: program icon (agents), selection box, favourite star, the name (a click
 // copies it) with its rename button or the rename field, the bell and scratchpad buttons, the
 // strip of bar menus of wide cards, the overflow menu of narrow cards and the window controls
-// (compact restart, forks, full view, close). The row is the card's handle: a drag past the
-// platform's distance moves the card, a double click toggles its full view. Main thread only.
+// (compact restart, forks, full view, close). The name is elided before any item goes: a card
+// whose width class leaves the name less than its shortest form shows the next narrower class's
+// items (a wide one gathers its bar menus into the overflow menu). The row is the card's handle: a
+// drag past the platform's distance moves the card, a double click toggles its full view. Main
+// thread only.
 #pragma once
 
 #include <QPointer>
@@ -83,9 +86,11 @@ class CockpitCardHeader : public QWidget {
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void build(CardScratchpad* scratchpad);
+  void applyItems();
   void beginDrag();
   QPixmap dragPreview() const;
   void toggleSelected(bool on);
@@ -94,6 +99,10 @@ class CockpitCardHeader : public QWidget {
   QPointer<CockpitSession> session_;
   CardViewParts parts_;
   std::optional<double> width_;
+  // The width class shown: the one the width asks for, or a narrower one where its items leave
+  // the name no room.
+  bool shownWide_ = true;
+  bool shownTiny_ = false;
   bool supervised_ = false;
   bool cold_ = false;
   bool renaming_ = false;

@@ -172,6 +172,7 @@ void SessionTerminalDrawer::refresh() {
 
 void SessionTerminalDrawer::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  list_->setFixedWidth(DrawerShellList::widthIn(width()));
   if (isVisible()) logTimer_.start();
 }
 

@@ -47,6 +47,42 @@ QColor TerminalDrawerStrip::fill() const {
 QSize TerminalDrawerStrip::sizeHint() const { return {240, QFontMetrics(font()).height() + 12}; }
 QSize TerminalDrawerStrip::minimumSizeHint() const { return {60, sizeHint().height()}; }
 
+namespace {
+
+constexpr int kStripTitleX = 22;
+constexpr int kStripChevron = 9;
+
+QFont stripTitleFont(QFont font) {
+  font.setPointSizeF(11);
+  font.setWeight(QFont::Medium);
+  return font;
+}
+
+QFont stripKeyFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPointSizeF(10);
+  return font;
+}
+
+}  // namespace
+
+int TerminalDrawerStrip::keyWidth() const {
+  return QFontMetrics(stripKeyFont()).horizontalAdvance(localized(QStringLiteral("Terminal Drawer Shortcut")));
+}
+
+// The title comes first: the key shows only where the whole title leaves it room.
+bool TerminalDrawerStrip::showsKey() const {
+  const int right = width() - 8 - kStripChevron;
+  const int title = QFontMetrics(stripTitleFont(font())).horizontalAdvance(title_);
+  return kStripTitleX + title + 4 + keyWidth() + 4 <= right;
+}
+
+QString TerminalDrawerStrip::shownTitle() const {
+  const int right = width() - 8 - kStripChevron;
+  const int titleRoom = std::max(0, right - (showsKey() ? 4 + keyWidth() + 4 : 4) - kStripTitleX);
+  return QFontMetrics(stripTitleFont(font())).elidedText(title_, Qt::ElideRight, titleRoom);
+}
+
 void TerminalDrawerStrip::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -57,23 +93,19 @@ void TerminalDrawerStrip::paintEvent(QPaintEvent*) {
   const QColor hint = CockpitCardState::textTertiary(supervised_, cold_);
   const qreal middle = height() / 2.0;
   Symbols::paint(painter, QStringLiteral("terminal"), QRectF(8, middle - 5, 10, 10), text);
-  QFont titleFont = font();
-  titleFont.setPointSizeF(11);
-  titleFont.setWeight(QFont::Medium);
-  painter.setFont(titleFont);
+  painter.setFont(stripTitleFont(font()));
   painter.setPen(text);
-  const int chevron = 9;
+  const int chevron = kStripChevron;
   const int right = width() - 8 - chevron;
-  QFont keyFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  keyFont.setPointSizeF(10);
-  const QString key = localized(QStringLiteral("Terminal Drawer Shortcut"));
-  const int keyWidth = QFontMetrics(keyFont).horizontalAdvance(key);
-  const int titleRoom = std::max(0, right - 4 - keyWidth - 4 - 22);
-  painter.drawText(QRectF(22, 0, titleRoom, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(titleFont).elidedText(title_, Qt::ElideRight, titleRoom));
-  painter.setFont(keyFont);
-  painter.setPen(hint);
-  painter.drawText(QRectF(right - 4 - keyWidth, 0, keyWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, key);
+  painter.drawText(QRectF(kStripTitleX, 0, std::max(0, right - kStripTitleX), height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   shownTitle());
+  if (showsKey()) {
+    painter.setFont(stripKeyFont());
+    painter.setPen(hint);
+    const int key = keyWidth();
+    painter.drawText(QRectF(right - 4 - key, 0, key + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     localized(QStringLiteral("Terminal Drawer Shortcut")));
+  }
   Symbols::paint(painter, open_ ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"),
                  QRectF(right, middle - chevron / 2.0, chevron, chevron), hint);
 }

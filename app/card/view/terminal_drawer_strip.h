@@ -1,6 +1,7 @@
 // The strip under a top-level card's terminal that opens and closes its drawer of shells: the
 // "terminal" symbol, the number of shells (at least 1), the drawer's key and a chevron that says
-// whether the drawer is open. After a change it writes a "terminal_drawer_strip" diagnostic event
+// whether the drawer is open. The title comes first: the key gives way where the whole title
+// leaves it no room. After a change it writes a "terminal_drawer_strip" diagnostic event
 // with its card, its centre on the screen and whether the drawer is open, for desktop tests.
 #pragma once
 
@@ -22,6 +23,9 @@ class TerminalDrawerStrip : public QWidget {
   // The card whose drawer the strip opens, named in its diagnostic event.
   void setCardId(const QUuid& id) { cardId_ = id; }
   const QString& title() const { return title_; }
+  // The title as painted at the strip's width now, and whether the key shows beside it.
+  QString shownTitle() const;
+  bool showsKey() const;
   bool open() const { return open_; }
   QColor fill() const;
 
@@ -39,6 +43,7 @@ class TerminalDrawerStrip : public QWidget {
   void moveEvent(QMoveEvent* event) override;
 
  private:
+  int keyWidth() const;
   void logStrip() const;
 
   QString title_;

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "kit/widgets/plain_label.h"
+#include "kit/widgets/segment_tints.h"
 #include "kit/widgets/step_slider.h"
 #include "kit/widgets/symbols.h"
 #include "card/cockpit_session.h"
@@ -243,6 +244,7 @@ void CockpitHeader::refresh() {
   gridControls_->setVisible(!focused);
   backToGrid_->setVisible(focused);
   if (QAbstractButton* current = layouts_->button(int(store_->layout().layout()))) current->setChecked(true);
+  SegmentTints::paint(*layouts_);
   density_->setVisible(store_->layout().layout() == CockpitLayout::dynamic);
   density_->setIndex(CockpitGrid::rawValue(store_->layout().density()));
   fitStartButtons();  // the grid controls came or went

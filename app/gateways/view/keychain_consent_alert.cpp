@@ -1,24 +1,22 @@
 #include "gateways/view/keychain_consent_alert.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "kit/localization_manager.h"
+#include "kit/widgets/confirmation_sheet.h"
 
 namespace KeychainConsentAlert {
 
 KeychainConsent::Decision ask() {
-  QMessageBox alert;
-  alert.setIcon(QMessageBox::Information);
-  alert.setWindowTitle(QCoreApplication::applicationName());
+  ConfirmationSheet alert;
   alert.setText(localized(QStringLiteral("Keychain Alert Title")));
+  alert.setWindowTitle(QCoreApplication::applicationName());
   alert.setInformativeText(localized(QStringLiteral("Keychain Consent Text")) + QStringLiteral("\n\n") +
                            localized(QStringLiteral("Usage Only Text")) + QStringLiteral("\n\n") +
                            localized(QStringLiteral("Refuse Keychain")));
-  alert.setTextFormat(Qt::PlainText);
-  QPushButton* allow = alert.addButton(localized(QStringLiteral("Allow")), QMessageBox::AcceptRole);
-  alert.addButton(localized(QStringLiteral("Not Now Button")), QMessageBox::RejectRole);
+  QPushButton* allow = alert.addButton(localized(QStringLiteral("Allow")), ConfirmationSheet::Role::accept);
+  alert.addButton(localized(QStringLiteral("Not Now Button")), ConfirmationSheet::Role::reject);
   alert.setDefaultButton(allow);
   // A tray app has no window in front, and its own floating panels (the usage dashboard) stay on
   // top of everything: the question goes in their layer, raised and active, before it waits.

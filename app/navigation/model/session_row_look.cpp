@@ -56,13 +56,14 @@ AmbrelSessionTag SessionRowLook::ambrelTag(const AmbrelConfig& config, const Cac
 NavigatorBadgeLook SessionRowLook::ambrelBadge(AmbrelSessionTag tag) {
   switch (tag) {
     case AmbrelSessionTag::supervised:
-      return {localized(QStringLiteral("Navigator Ambrel")), SessionColors::tendrelSurface, SessionColors::onTendrel, std::nullopt};
+      return {localized(QStringLiteral("Navigator Ambrel")), SessionColors::tendrelSurface, SessionColors::onTendrel,
+              std::nullopt, std::nullopt};
     case AmbrelSessionTag::noCache:
       return {localized(QStringLiteral("Navigator Ambrel No Cache")), SessionColors::tendrelColdSurface, SessionColors::onCold,
-              std::nullopt};
+              std::nullopt, std::nullopt};
     case AmbrelSessionTag::discard:
       return {localized(QStringLiteral("Navigator Ambrel Discard")), NavigatorTones::faded(SessionColors::alarm, 0.18),
-              SessionColors::alarm, std::nullopt};
+              SessionColors::alarm, std::nullopt, std::nullopt};
   }
   return {};
 }

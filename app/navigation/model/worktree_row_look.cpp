@@ -8,8 +8,10 @@ namespace {
 using IntegrationKind = WorktreeIntegrationState::Kind;
 namespace WorktreeColors = Theme::Colors;
 
+// A badge with a symbol shortens to its symbol alone; one without has no short form.
 NavigatorBadgeLook toneBadge(const char* key, const Theme::DynamicColor& tone, std::optional<QString> icon = {}) {
-  return {localized(QString::fromLatin1(key)), NavigatorTones::badgeFill(tone), tone, std::move(icon)};
+  std::optional<QString> shortText = icon ? std::optional<QString>(QString()) : std::nullopt;
+  return {localized(QString::fromLatin1(key)), NavigatorTones::badgeFill(tone), tone, std::move(icon), std::move(shortText)};
 }
 
 bool dirty(const NavigatorRow& row) { return row.dirtyCount && *row.dirtyCount > 0; }
@@ -72,7 +74,7 @@ std::optional<NavigatorBadgeLook> WorktreeRowLook::integrationBadge(const Worktr
       return toneBadge("Navigator Integration Pending Badge", WorktreeColors::cancel, QStringLiteral("exclamationmark.triangle.fill"));
     case IntegrationKind::measuring:
       return NavigatorBadgeLook{localized(QStringLiteral("Navigator Integration Measuring")), WorktreeColors::rowFill,
-                                WorktreeColors::textTertiary, std::nullopt};
+                                WorktreeColors::textTertiary, std::nullopt, std::nullopt};
     case IntegrationKind::primary:
       return std::nullopt;
     case IntegrationKind::orphan:
@@ -90,7 +92,8 @@ std::optional<NavigatorBadgeLook> WorktreeRowLook::badge() const {
   if (dirty(row)) {
     return NavigatorBadgeLook{
         localizedFormat(QStringLiteral("Navigator Worktree Dirty Badge"), {QString::number(*row.dirtyCount)}),
-        NavigatorTones::badgeFill(WorktreeColors::cancel), WorktreeColors::cancel, QStringLiteral("pencil")};
+        NavigatorTones::badgeFill(WorktreeColors::cancel), WorktreeColors::cancel, QStringLiteral("pencil"),
+        QString::number(*row.dirtyCount)};
   }
   if (row.integration) return integrationBadge(*row.integration);
   return std::nullopt;

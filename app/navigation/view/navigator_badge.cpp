@@ -7,6 +7,7 @@
 
 #include "kit/widgets/symbols.h"
 #include "kit/display_fonts.h"
+#include "navigation/navigator_badge_look.h"
 
 namespace {
 constexpr qreal kBadgePadX = 5;
@@ -23,6 +24,25 @@ NavigatorBadge::NavigatorBadge(QString text, Theme::DynamicColor fill, Theme::Dy
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+NavigatorBadge::NavigatorBadge(const NavigatorBadgeLook& look, QWidget* parent)
+    : NavigatorBadge(look.text, look.fill, look.ink, look.icon, parent) {
+  shortText_ = look.shortText;
+}
+
+QString NavigatorBadge::shownText() const { return compact_ && shortText_ ? *shortText_ : text_; }
+
+void NavigatorBadge::setCompact(bool compact) {
+  compact = compact && shortText_.has_value();
+  if (compact == compact_) return;
+  compact_ = compact;
+  updateGeometry();
+  update();
+}
+
+int NavigatorBadge::wholeWidth() const { return idealSize(text_, icon_.has_value()).width(); }
+
+int NavigatorBadge::shortWidth() const { return idealSize(shortText_.value_or(text_), icon_.has_value()).width(); }
+
 void NavigatorBadge::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
@@ -33,12 +53,12 @@ void NavigatorBadge::setText(const QString& text) {
 QSize NavigatorBadge::idealSize(const QString& text, bool hasIcon) {
   const QFontMetricsF metrics(badgeFont());
   qreal width = 2 * kBadgePadX + metrics.horizontalAdvance(text);
-  if (hasIcon) width += kBadgeIcon + kBadgeSpacing;
+  if (hasIcon) width += kBadgeIcon + (text.isEmpty() ? 0 : kBadgeSpacing);
   const qreal height = std::max(metrics.height(), kBadgeIcon) + 2 * kBadgePadY;
   return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
 
-QSize NavigatorBadge::sizeHint() const { return idealSize(text_, icon_.has_value()); }
+QSize NavigatorBadge::sizeHint() const { return idealSize(shownText(), icon_.has_value()); }
 
 void NavigatorBadge::paint(QPainter& p, const QRectF& bounds, const QString& text, const QColor& fill,
                            const QColor& ink, const std::optional<QString>& icon) {
@@ -59,5 +79,5 @@ void NavigatorBadge::paint(QPainter& p, const QRectF& bounds, const QString& tex
 void NavigatorBadge::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  paint(p, QRectF(rect()), text_, fill_(), ink_(), icon_);
+  paint(p, QRectF(rect()), shownText(), fill_(), ink_(), icon_);
 }

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 #include "navigation/navigator_control_look.h"
 #include "navigation/view/navigator_drag_handle.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kRowViewSpacing = 4;
 constexpr int kRailEdge = 3;
+constexpr int kMetaEdge = 6;  // the meta's trailing gap, the trailing pad of a row without a rail
 constexpr int kRailSpacing = 1;
 constexpr int kGripX = 2;
 
@@ -160,17 +162,25 @@ void NavigatorRowView::measureMeta() {
   metaWidth_ = chrome_.meta ? std::ceil(widths.of(*chrome_.meta)) : 0;
 }
 
-int NavigatorRowView::clusterWidth() const {
-  int width = 0;
-  if (chrome_.showsSync() && badges_) width += badges_->sizeHint().width();
-  if (chrome_.meta) width += (width ? kRowViewSpacing : 0) + static_cast<int>(metaWidth());
-  return width;
+// The meta shows only while the rail hides, so it lies over the rail's reserved width and reaches
+// past it only when wider. The sync badges show beside the rail and stay left of it and the meta.
+int NavigatorRowView::syncBadgesRight() const {
+  const int railLeft = width() - chrome_.trailingPad();
+  if (!chrome_.meta) return railLeft;
+  return std::min(railLeft, int(std::floor(metaRect().left())) - kRowViewSpacing);
+}
+
+// Where the trailing cluster (sync badges and meta) begins.
+int NavigatorRowView::clusterLeft() const {
+  if (chrome_.showsSync() && badges_) return syncBadgesRight() - badges_->sizeHint().width();
+  const int railLeft = width() - chrome_.trailingPad();
+  return chrome_.meta ? std::min(railLeft, int(std::floor(metaRect().left()))) : railLeft;
 }
 
 QRectF NavigatorRowView::metaRect() const {
   if (!chrome_.meta) return {};
   const qreal w = metaWidth();
-  return QRectF(width() - chrome_.trailingPad() - w, 0, w, height());
+  return QRectF(width() - kMetaEdge - w, 0, w, height());
 }
 
 void NavigatorRowView::resizeEvent(QResizeEvent*) { layoutChildren(); }
@@ -178,10 +188,8 @@ void NavigatorRowView::resizeEvent(QResizeEvent*) { layoutChildren(); }
 void NavigatorRowView::layoutChildren() {
   const int w = width();
   const int h = height();
-  const int cluster = chrome_.showsCluster() ? clusterWidth() : 0;
   const int contentX = chrome_.contentInset();
-  const int available =
-      std::max(0, w - contentX - chrome_.trailingPad() - (chrome_.showsCluster() ? cluster + kRowViewSpacing : 0));
+  const int available = std::max(0, clusterLeft() - contentX - (chrome_.showsCluster() ? kRowViewSpacing : 0));
   const QSize hint = content_->sizeHint();
   const bool grows = content_->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
   const int contentW = grows || !hint.isValid() ? available : std::min(available, hint.width());
@@ -189,7 +197,7 @@ void NavigatorRowView::layoutChildren() {
   content_->setGeometry(contentX, (h - contentH) / 2, contentW, contentH);
   if (badges_ && chrome_.showsSync()) {
     const QSize size = badges_->sizeHint();
-    badges_->setGeometry(w - chrome_.trailingPad() - cluster, (h - size.height()) / 2, size.width(), size.height());
+    badges_->setGeometry(syncBadgesRight() - size.width(), (h - size.height()) / 2, size.width(), size.height());
   }
   if (handle_) handle_->move(kGripX, (h - NavigatorDragHandle::gripHeight) / 2);
   if (rail_) rail_->move(w - kRailEdge - rail_->width(), (h - rail_->height()) / 2);

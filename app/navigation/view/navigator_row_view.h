@@ -1,7 +1,7 @@
 // One navigator row: the caller's content in the fixed geometry its chrome describes. The leading
 // inset is 8 + 12 with a drag grip + 14 per depth level, with a 1-point guide line per level; the
 // trailing inset is the action rail's width whether the rail shows or not, so nothing shifts when
-// the pointer enters. The background is a radius-8 rounded rectangle: the favourite tint under
+// the pointer enters; the meta text, which fades while the rail shows, lies over that width. The background is a radius-8 rounded rectangle: the favourite tint under
 // the selection tint (accent at 12 %) or, unselected, the hover tint. The rail, the grip and the
 // fading of the meta text follow the row's own `hovering` flag. A muted row is drawn at 58 %.
 // Rows are reused: `setChrome` applies a new chrome in place and keeps `hovering`.
@@ -64,7 +64,8 @@ class NavigatorRowView : public QWidget {
   void applyExtras();
   void ensureRail();
   void layoutChildren();
-  int clusterWidth() const;
+  int syncBadgesRight() const;
+  int clusterLeft() const;
   qreal metaWidth() const;
   void measureMeta();
   bool hitsShape(const QPointF& point) const;

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "kit/widgets/plain_label.h"
-#include "notes/view/sheet_layout.h"
+#include "kit/widgets/sheet_layout.h"
 #include "kit/display_fonts.h"
 #include "kit/graphemes.h"
 #include "kit/localization_manager.h"

@@ -15,7 +15,7 @@
 #include "markdown/view/markdown_text.h"
 #include "markdown/view/markdown_text_view.h"
 #include "notes/view/scratchpad_text_surface.h"
-#include "notes/view/sheet_layout.h"
+#include "kit/widgets/sheet_layout.h"
 #include "notes/scratchpad_store.h"
 #include "kit/display_fonts.h"
 #include "kit/graphemes.h"

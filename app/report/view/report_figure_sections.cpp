@@ -1,8 +1,12 @@
 #include "report/view/report_figure_sections.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QHash>
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -50,33 +54,40 @@ QWidget* figureSection(const QString& name, QWidget* parent, int spacing, QVBoxL
 
 std::optional<QString> captionKeyIf(bool shown, const QString& key) { return shown ? std::optional(localized(key)) : std::nullopt; }
 
-// A rounded swatch of `color` and the key's text: one item of the timeline's timelineLegend.
+// One key of the timeline's legend: a band as the bar paints it, or a strip's colour as a rounded
+// swatch; resolved at each paint, so that it follows the appearance.
 class TimelineLegendSwatch : public QWidget {
  public:
-  TimelineLegendSwatch(QColor color, QWidget* parent) : QWidget(parent), color_(color) { setFixedSize(9, 9); }
+  TimelineLegendSwatch(std::optional<ReportBand> band, std::function<QColor()> strip, QWidget* parent)
+      : QWidget(parent), band_(band), strip_(std::move(strip)) {
+    setFixedSize(9, 9);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    ReportViewStyle::paintSwatch(painter, 0, 4.5, color_);
+    if (band_) ReportTimelineBarView::paintBandKey(painter, QRectF(rect()), *band_);
+    else ReportViewStyle::paintSwatch(painter, 0, 4.5, strip_());
   }
 
  private:
-  QColor color_;
+  std::optional<ReportBand> band_;
+  std::function<QColor()> strip_;
 };
 
 QWidget* timelineLegend(QWidget* parent) {
   struct Item {
     const char* key;
-    QColor color;
+    std::optional<ReportBand> band;
+    std::function<QColor()> strip;
   };
   const Item items[] = {
-      {"Report Legend Working", Colors::allow()},
-      {"Report Legend Waiting", Theme::withOpacity(Colors::cancel(), 0.75)},
-      {"Report Legend Idle", Colors::rowFill()},
-      {"Report Legend Unobserved", Colors::hairline()},
-      {"Report Legend Cockpit", Theme::withOpacity(Colors::always(), 0.55)},
-      {"Report Legend Dead Time", Theme::withOpacity(Colors::cancel(), 0.6)},
+      {"Report Legend Working", ReportBand::working, {}},
+      {"Report Legend Waiting", ReportBand::awaitingHuman, {}},
+      {"Report Legend Idle", ReportBand::idle, {}},
+      {"Report Legend Unobserved", ReportBand::unobserved, {}},
+      {"Report Legend Cockpit", std::nullopt, [] { return Theme::withOpacity(Colors::always(), 0.55); }},
+      {"Report Legend Dead Time", std::nullopt, [] { return Theme::withOpacity(Colors::cancel(), 0.6); }},
   };
   auto* widget = new QWidget(parent);
   auto* row = new QHBoxLayout(widget);
@@ -85,7 +96,9 @@ QWidget* timelineLegend(QWidget* parent) {
   for (const Item& item : items) {
     auto* pair = new QHBoxLayout();
     pair->setSpacing(3);
-    pair->addWidget(new TimelineLegendSwatch(item.color, widget));
+    auto* swatch = new TimelineLegendSwatch(item.band, item.strip, widget);
+    swatch->setObjectName(QStringLiteral("legendKey.") + QString::fromLatin1(item.key));
+    pair->addWidget(swatch);
     pair->addWidget(ReportViewStyle::label(localized(QString::fromLatin1(item.key)), ReportViewStyle::font(8.5),
                                            Colors::textTertiary, widget));
     row->addLayout(pair);
@@ -106,16 +119,28 @@ QWidget* outsideTimeboxChip(double seconds, QWidget* parent) {
   return chip;
 }
 
+QFont timelineDateFont() { return ReportViewStyle::font(9.5, QFont::Medium); }
+
+// The date column as wide as the widest of the section's dates, so that every date reads whole
+// and every bar starts at the same place.
+int timelineDateWidth(const QStringList& dates) {
+  const QFontMetrics metrics(timelineDateFont());
+  int widest = 0;
+  for (const QString& date : dates) widest = std::max(widest, metrics.horizontalAdvance(date));
+  return widest + 1;
+}
+
 // `dateText` is empty for a report of one day, which shows no date.
-QWidget* timelineDayRow(const ReportDay& day, const QString& dateText, const ReportCalendar& calendar,
+QWidget* timelineDayRow(const ReportDay& day, const QString& dateText, int dateWidth, const ReportCalendar& calendar,
                         const ReportTimelineBarView::Clock& clock, QWidget* parent) {
   auto* widget = new QWidget(parent);
   auto* row = new QHBoxLayout(widget);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
   if (!dateText.isEmpty()) {
-    QLabel* date = ReportViewStyle::label(dateText, ReportViewStyle::font(9.5, QFont::Medium), Colors::textTertiary, widget);
-    date->setFixedWidth(58);
+    QLabel* date = ReportViewStyle::label(dateText, timelineDateFont(), Colors::textTertiary, widget);
+    date->setObjectName(QStringLiteral("timelineDate"));
+    date->setFixedWidth(dateWidth);
     date->setContentsMargins(0, 12, 0, 0);
     row->addWidget(date, 0, Qt::AlignTop);
   }
@@ -222,8 +247,9 @@ QWidget* timelineSection(const ReportSnapshot& snapshot, const ReportCalendar& c
   QList<QDateTime> dates;
   for (const ReportDay& day : snapshot.days) dates.append(QDateTime::fromMSecsSinceEpoch(qint64(day.day * 1000), calendar.zone));
   const QStringList dateTexts = severalDays ? DurationFormat::shortDates(dates, QStringLiteral("EEEdMMM")) : QStringList();
+  const int dateWidth = timelineDateWidth(dateTexts);
   for (int i = 0; i < snapshot.days.size(); ++i)
-    layout->addWidget(timelineDayRow(snapshot.days[i], dateTexts.value(i), calendar, clock, widget));
+    layout->addWidget(timelineDayRow(snapshot.days[i], dateTexts.value(i), dateWidth, calendar, clock, widget));
   if (severalDays && snapshot.workingOutsideTimebox > 0)
     layout->addWidget(ReportViewStyle::label(
         localizedFormat(QStringLiteral("Report Outside Timebox Total"), {DurationFormat::compact(snapshot.workingOutsideTimebox)}),

@@ -75,6 +75,14 @@ ReportFilterBar::ReportFilterBar(ReportStore* store, ReportExport* exporter, QWi
   column->setSpacing(8);
   column->addLayout(buildFirstRow());
   column->addLayout(buildSecondRow());
+  // Tab follows the bar as it reads, left to right and row by row; the fields were made in
+  // another order.
+  QWidget* previous = range_;
+  for (QWidget* next : std::initializer_list<QWidget*>{customStart_, customEnd_, search_, group_, project_, timebox_,
+                                                      export_, onlyWithWork_, showUnscoped_, anonymize_}) {
+    setTabOrder(previous, next);
+    previous = next;
+  }
   connect(store_, &ReportStore::filtersChanged, this, &ReportFilterBar::sync);
   connect(store_, &ReportStore::snapshotChanged, this, &ReportFilterBar::sync);
   connect(store_, &ReportStore::isLoadingChanged, this, &ReportFilterBar::sync);

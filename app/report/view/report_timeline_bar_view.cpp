@@ -68,6 +68,19 @@ void paintTimelineStrips(QPainter& painter, const ReportDay& day, qreal width, q
 
 }  // namespace
 
+void ReportTimelineBarView::paintBandKey(QPainter& painter, const QRectF& rect, ReportBand band) {
+  painter.save();
+  painter.setClipRect(rect);
+  painter.fillRect(rect, Theme::Colors::rowFill());
+  paintTimelineBand(painter, band, rect);
+  painter.restore();
+  painter.save();
+  painter.setPen(QPen(Theme::Colors::hairline(), 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+  painter.restore();
+}
+
 ReportTimelineBarView::ReportTimelineBarView(const ReportDay& day, qreal height, const ReportCalendar& calendar,
                                              QWidget* parent, const Clock& clock)
     : QWidget(parent), day_(day), height_(height) {

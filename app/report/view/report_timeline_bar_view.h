@@ -25,6 +25,9 @@ class ReportTimelineBarView : public QWidget {
 
   // The bands and the two strips on a surface `width` wide and `height` + 10 tall.
   static void paintCanvas(QPainter& painter, const ReportDay& day, qreal width, qreal height);
+  // The legend's key of a band: the band as the bar paints it over the bar's own ground, in a
+  // hairline frame, so that the faint idle and unobserved bands show against the page too.
+  static void paintBandKey(QPainter& painter, const QRectF& rect, ReportBand band);
   // The hour ticks with a label (empty for unlabelled ticks) and their place across `width`.
   struct Tick {
     double at = 0;

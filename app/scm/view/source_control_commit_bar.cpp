@@ -15,6 +15,7 @@
 #include "scm/pull_request/pull_request_helper.h"
 #include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_selection_toolbar.h"
+#include "worktrees/view/worktree_hook_variable_flow.h"
 
 namespace {
 
@@ -26,7 +27,10 @@ QString rgbaCss(const QColor& color) {
 
 SourceControlCommitBar::SourceControlCommitBar(SourceControlPanelModel* model, QWidget* parent)
     : QWidget(parent), model_(model) {
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // As tall as its width needs: its buttons wrap onto a second line in a narrow panel.
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(8, 4, 8, 4);
   stack->setSpacing(4);
@@ -41,8 +45,8 @@ SourceControlCommitBar::SourceControlCommitBar(SourceControlPanelModel* model, Q
   stack->addWidget(editor_);
   toolbar_ = new SourceControlSelectionToolbar(model, this);
   stack->addWidget(toolbar_);
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(4);
+  // The buttons keep their labels whole: a narrow panel puts the last ones on a line of their own.
+  auto* buttons = new WorktreeHookVariableFlow(nullptr, 4);
   stageAll_ = new QPushButton(localized(QStringLiteral("Source Control Stage All")), this);
   stageAll_->setObjectName(QStringLiteral("stageAll"));
   stageAll_->setAutoDefault(false);
@@ -55,7 +59,6 @@ SourceControlCommitBar::SourceControlCommitBar(SourceControlPanelModel* model, Q
   pullRequest_->setObjectName(QStringLiteral("pullRequest"));
   pullRequest_->setAutoDefault(false);
   buttons->addWidget(pullRequest_);
-  buttons->addStretch(1);
   stack->addLayout(buttons);
 
   connect(editor_, &QPlainTextEdit::textChanged, this, [this] {

@@ -7,7 +7,7 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
-#include "kit/widgets/plain_label.h"
+#include "kit/widgets/elided_label.h"
 #include "scm/commit_message/commit_message_generator.h"
 #include "scm/commit_message/view/commit_message_generate_button.h"
 #include "scm/source_control_panel_model.h"
@@ -21,7 +21,10 @@ SourceControlHeader::SourceControlHeader(SourceControlPanelModel* model, CommitM
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 8, 8, 8);
   row->setSpacing(8);
-  QLabel* title = PlainLabel::create(this, DisplayFonts::system(11, QFont::DemiBold));
+  // Elided, never cut, where a narrow panel leaves its buttons little room.
+  auto* title = new ElidedLabel(this);
+  title->setObjectName(QStringLiteral("sourceControlTitle"));
+  title->setFont(DisplayFonts::system(11, QFont::DemiBold));
   QPalette palette = title->palette();
   palette.setColor(QPalette::WindowText, Theme::Colors::textSecondary());
   title->setPalette(palette);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "kit/widgets/icon_button.h"
+#include "kit/widgets/segment_tints.h"
 #include "kit/widgets/plain_label.h"
 #include "shell/view/menu_section.h"
 #include "shell/app_container.h"
@@ -310,13 +311,7 @@ void MenuContentView::refresh() {
 }
 
 void MenuContentView::paintSegments(QButtonGroup* group) {
-  // The chosen segment in the accent colour, so the choice reads in both appearances.
-  for (QAbstractButton* segment : group->buttons()) {
-    QPalette colours = segment->palette();
-    colours.setColor(QPalette::Button, segment->isChecked() ? Theme::Colors::accent() : Theme::Colors::elevated());
-    colours.setColor(QPalette::ButtonText, segment->isChecked() ? Theme::Colors::onTint() : Theme::Colors::textPrimary());
-    segment->setPalette(colours);
-  }
+  SegmentTints::paint(*group);
 }
 
 void MenuContentView::applyThemePalette() {

@@ -1,6 +1,8 @@
 #include "usage/view/usage_overlay_controller.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
@@ -44,6 +46,7 @@ QRect UsageOverlayController::place(const QRect& visible, QSize fitting, std::op
 }
 
 void UsageOverlayController::show(UsageStore& usage) {
+  usage_ = &usage;
   usage.start();
   usage.refreshNow();
   usage.history()->loadIfNeeded();
@@ -111,11 +114,15 @@ void UsageOverlayController::scheduleRelayout() {
   });
 }
 
+// Shown, the panel takes the keyboard, starting on the chosen range, so that Tab walks its
+// controls and Escape closes it.
 void UsageOverlayController::fadeIn() {
   if (!panel_) return;
   fade_->stop();
   panel_->setWindowOpacity(0);
   FloatingPanel::orderFront(panel_);
+  FloatingPanel::takeFocus(panel_);
+  view_->rangeButton(usage_ ? usage_->history()->range() : UsageRange::all)->setFocus(Qt::ActiveWindowFocusReason);
   fade_->start();
 }
 
@@ -128,6 +135,12 @@ void UsageOverlayController::close() {
 bool UsageOverlayController::eventFilter(QObject* watched, QEvent* event) {
   if (watched != view_) return QObject::eventFilter(watched, event);
   switch (event->type()) {
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+      }
+      break;
     case QEvent::LayoutRequest:
       scheduleRelayout();
       break;

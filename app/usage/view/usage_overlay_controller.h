@@ -1,7 +1,8 @@
 // Owns the usage dashboard's floating panel: made on first use and kept for the app's life, sized
 // to the dashboard and centred in the overlay screen's work area each time its content changes
 // size (keeping its top-left corner once the user dragged it), faded in on each opening, ordered
-// out by the dashboard's close button. It never takes focus. Only a drag of the panel's background
+// out by the dashboard's close button or Escape. Each opening gives it the keyboard, on the chosen
+// range's button. Only a drag of the panel's background
 // counts as the user moving it: window-manager move confirmations of our own frame changes do not.
 #pragma once
 
@@ -60,6 +61,7 @@ class UsageOverlayController : public QObject {
 
   QWidget* panel_ = nullptr;
   UsageOverlayView* view_ = nullptr;
+  UsageStore* usage_ = nullptr;
   QPropertyAnimation* frameAnimation_ = nullptr;
   QPropertyAnimation* fade_ = nullptr;
   bool userMoved_ = false;

@@ -286,13 +286,15 @@ void UsageOverlayView::refresh() {
 }
 
 void UsageOverlayView::refreshRange() {
+  // The text colour goes in the style sheet with the fill: a palette colour set before it is
+  // undone when the new sheet polishes the button, which kept the first colour it was given.
   for (QPushButton* choice : {week_, all_}) {
     const bool chosen = (choice == week_) == (history_.range() == UsageRange::week);
-    PlainLabel::setTextColor(choice, chosen ? Theme::Colors::textPrimary() : Theme::Colors::textSecondary());
+    const QColor ink = chosen ? Theme::Colors::textPrimary() : Theme::Colors::textSecondary();
     choice->setProperty("chosen", chosen);
-    choice->setStyleSheet(chosen ? QStringLiteral("QPushButton{background:%1;border-radius:5px;padding:5px 10px;}")
-                                       .arg(Theme::Colors::rowFill().name(QColor::HexArgb))
-                                 : QStringLiteral("QPushButton{background:transparent;padding:5px 10px;}"));
+    choice->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:5px;padding:5px 10px;}")
+                              .arg(chosen ? Theme::Colors::rowFill().name(QColor::HexArgb) : QStringLiteral("transparent"),
+                                   ink.name(QColor::HexArgb)));
   }
 }
 

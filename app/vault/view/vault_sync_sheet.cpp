@@ -3,7 +3,9 @@
 #include <QHBoxLayout>
 #include <algorithm>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -137,6 +139,14 @@ void VaultSyncSheet::showScreen() {
     }
   }
   column_->insertWidget(2, screen_);
+  // A screen that asks for a passphrase opens with its first field taking the typing, once the
+  // layout has shown the new screen.
+  if (auto* field = screen_->findChild<CampoDeSenha*>()) {
+    QPointer<QLineEdit> input(field->input());
+    QTimer::singleShot(0, this, [input] {
+      if (input) input->setFocus(Qt::OtherFocusReason);
+    });
+  }
   refreshHeader();
   refreshActions();
   fitHeight();

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "kit/widgets/plain_label.h"
-#include "notes/view/sheet_layout.h"
+#include "kit/widgets/sheet_layout.h"
 #include "worktrees/view/worktree_naming.h"
 #include "worktrees/view/worktree_sheet_parts.h"
 #include "kit/display_fonts.h"

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "kit/widgets/plain_label.h"
-#include "notes/view/sheet_layout.h"
+#include "kit/widgets/sheet_layout.h"
 #include "worktrees/view/worktree_branch_picker.h"
 #include "worktrees/view/worktree_hooks_sheet.h"
 #include "worktrees/view/worktree_naming.h"

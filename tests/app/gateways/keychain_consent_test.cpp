@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
+#include <QPushButton>
+
+#include "kit/widgets/confirmation_sheet.h"
 #include <QSettings>
 #include <QTimer>
 
@@ -26,10 +28,10 @@ QVariant storedText() { return QSettings().value(KeychainConsent::settingsKey); 
 // Waits for the consent alert to come up, then hands it to `act` (once).
 class AlertWatcher {
  public:
-  explicit AlertWatcher(std::function<void(QMessageBox*)> act) : act_(std::move(act)) {
+  explicit AlertWatcher(std::function<void(ConfirmationSheet*)> act) : act_(std::move(act)) {
     KeychainConsentAlert::install();  // the alert, as the shell installs it
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      auto* alert = qobject_cast<ConfirmationSheet*>(QApplication::activeModalWidget());
       if (!alert || seen_) return;
       seen_ = true;
       timer_.stop();
@@ -40,15 +42,15 @@ class AlertWatcher {
   bool seen() const { return seen_; }
 
  private:
-  std::function<void(QMessageBox*)> act_;
+  std::function<void(ConfirmationSheet*)> act_;
   QTimer timer_;
   bool seen_ = false;
 };
 
-QAbstractButton* button(QMessageBox* alert, int index) { return alert->buttons().value(index); }
+QAbstractButton* button(ConfirmationSheet* alert, int index) { return alert->buttons().value(index); }
 
 TEST(KeychainConsentTest, StoredAnswersAreGivenWithoutAsking) {
-  AlertWatcher watcher([](QMessageBox* alert) { alert->reject(); });
+  AlertWatcher watcher([](ConfirmationSheet* alert) { alert->reject(); });
   storeText("granted");
   EXPECT_TRUE(KeychainConsent::ensureGranted());
   storeText("denied");
@@ -72,7 +74,7 @@ TEST(KeychainConsentTest, AllowIsStoredAndASecondCallMeanwhileGetsFalse) {
   bool meanwhile = true;
   QString text, informative;
   QStringList buttons;
-  AlertWatcher watcher([&](QMessageBox* alert) {
+  AlertWatcher watcher([&](ConfirmationSheet* alert) {
     text = alert->text();
     informative = alert->informativeText();
     for (QAbstractButton* b : alert->buttons()) buttons.append(b->text());
@@ -95,7 +97,7 @@ TEST(KeychainConsentTest, AllowIsStoredAndASecondCallMeanwhileGetsFalse) {
 TEST(KeychainConsentTest, NotNowOrClosingTheAlertIsDenied) {
   for (const bool close : {false, true}) {
     storeText(std::nullopt);
-    AlertWatcher watcher([close](QMessageBox* alert) {
+    AlertWatcher watcher([close](ConfirmationSheet* alert) {
       if (close) alert->reject();
       else button(alert, 1)->click();
     });

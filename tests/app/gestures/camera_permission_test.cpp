@@ -7,7 +7,9 @@
 #include <QFontMetrics>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
+#include <QPushButton>
+
+#include "kit/widgets/confirmation_sheet.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -33,9 +35,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QMessageBox* openCameraPrompt() {
+ConfirmationSheet* openCameraPrompt() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->objectName() == "cameraPrompt" && box->isVisible())
+    if (auto* box = qobject_cast<ConfirmationSheet*>(w); box && box->objectName() == "cameraPrompt" && box->isVisible())
       return box;
   return nullptr;
 }
@@ -47,7 +49,7 @@ int openCameraPrompts() {
   return n;
 }
 
-void choose(QMessageBox* box, const QString& key) {
+void choose(ConfirmationSheet* box, const QString& key) {
   for (QAbstractButton* button : box->buttons())
     if (button->text() == localized(key)) {
       QTest::mouseClick(button, Qt::LeftButton);
@@ -124,7 +126,7 @@ TEST_F(CameraPermissionTest, ThePromptsTitleFitsItsFrameAndTheMessageIsInTheBox)
     QObject context;
     CameraPermission::requestAccess(&context, [&](bool granted) { answer = granted; });
     ASSERT_TRUE(testenv::waitUntil([] { return openCameraPrompt() != nullptr; }, 5s));
-    QMessageBox* box = openCameraPrompt();
+    ConfirmationSheet* box = openCameraPrompt();
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
     const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle());

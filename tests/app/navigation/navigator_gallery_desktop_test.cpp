@@ -103,7 +103,9 @@ TEST_F(NavigatorGalleryDesktopTest, HoverRailBubbleAndARealDragOfAGrip) {
   ASSERT_EQ(row.depth, 0);
   pointerTo(target.center());
   const QRect contentBand(row.rect.left() + 4, row.rect.top() + 4, 120, row.rect.height() - 8);
-  const QRect railBand(row.rect.right() - 72, row.rect.top() + 4, 68, row.rect.height() - 8);
+  // The rail's two action buttons; its menu button shares the trailing end with the short meta
+  // text ("2m"), which lies over the rail at rest and fades under it.
+  const QRect railBand(row.rect.right() - 72, row.rect.top() + 4, 44, row.rect.height() - 8);
   const auto groundOf = [&](const QImage& shot) {
     return luminance(shot.pixelColor(row.rect.left() + 200, row.rect.center().y()));
   };

@@ -316,3 +316,111 @@ TEST_F(NavigatorRepoRowsTest, ARenameFieldAndThePathIndexSurviveTicksAndStoreCha
 }
 
 }  // namespace
+
+// Names come first in worktree rows: at the cockpit's usual widths each name reads whole, the
+// primary's beside its whole badge (the changed-count meta lies over the hidden action rail), and
+// a badge is never shown narrower than it asks to be.
+TEST_F(NavigatorRepoRowsTest, WorktreeNamesAndBadgesReadWholeAtEveryWindowWidth) {
+  makeDemo();
+  GitFixture::write(git.path(QStringLiteral("wt-a")) + QStringLiteral("/edited.txt"), "x");
+  makeNavigator();
+  ASSERT_TRUE(settled(4));
+  ASSERT_TRUE(waitFor([&] { return badgeText(worktreeContent(QStringLiteral("wt-a"))) == QStringLiteral("1 changed"); }));
+  for (const int width : {1024, 1280, 1600}) {
+    SCOPED_TRACE(width);
+    shell->resize(width, 900);
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    for (const QString& name : {QStringLiteral("demo"), QStringLiteral("wt-a"), QStringLiteral("wt-b")}) {
+      SCOPED_TRACE(name.toStdString());
+      WorktreeRowContent* content = worktreeContent(name);
+      ASSERT_NE(content, nullptr);
+      WorktreeNameLabel* label = content->nameLabel();
+      EXPECT_EQ(label->shownText(), label->text());
+      EXPECT_GE(label->width(), label->wholeWidth());
+      NavigatorBadge* badge = content->badge();
+      ASSERT_NE(badge, nullptr);
+      if (name == QStringLiteral("demo")) {
+        EXPECT_TRUE(badge->isVisibleTo(content));
+        EXPECT_EQ(badge->shownText(), QStringLiteral("main")) << "the whole badge fits beside the whole name";
+      }
+      if (badge->isVisibleTo(content)) {
+        EXPECT_GE(badge->width(), badge->sizeHint().width()) << "never narrower than its text";
+        EXPECT_LE(badge->geometry().right(), content->width() - 1);
+      }
+      const NavigatorRowView* row = static_cast<NavigatorRowView*>(content->parentWidget());
+      if (row->chrome().meta) {
+        EXPECT_LT(content->geometry().right(), row->metaRect().left());
+      }
+    }
+  }
+}
+
+// In a narrow navigator the badge shortens to its symbol and count, then gives way, before the
+// name is elided; nothing is cut.
+TEST_F(NavigatorRepoRowsTest, ABadgeShortensThenGivesWayBeforeTheNameIsElided) {
+  NavigatorRow row;
+  row.id = QStringLiteral("wt:/tmp/feature-login-page");
+  row.kind = NavigatorRowKind::worktree;
+  row.title = QStringLiteral("feature-login-page");
+  row.projectId = QStringLiteral("p");
+  row.worktreePath = QStringLiteral("/tmp/feature-login-page");
+  row.dirtyCount = 1;
+  const WorktreeRowLook look = WorktreeRowLook::make(row, std::nullopt, false, false, false);
+  QWidget* parent = host(600, 40);
+  auto* content = new WorktreeRowContent(look, {}, QString(), false, parent);
+  content->show();
+  WorktreeNameLabel* label = content->nameLabel();
+  NavigatorBadge* badge = content->badge();
+  ASSERT_NE(badge, nullptr);
+  const auto at = [&](int width) {
+    content->resize(width, 24);
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+  };
+  at(400);
+  EXPECT_EQ(label->shownText(), QStringLiteral("feature-login-page"));
+  EXPECT_EQ(badge->shownText(), QStringLiteral("1 changed"));
+  // The name's end and the two gaps of the row before the badge.
+  const int nameEnd = label->x() + label->wholeWidth() + 8;
+  at(nameEnd + badge->wholeWidth() - 1);
+  EXPECT_TRUE(badge->isVisibleTo(content));
+  EXPECT_EQ(badge->shownText(), QStringLiteral("1")) << "the pencil and the count";
+  EXPECT_EQ(label->shownText(), QStringLiteral("feature-login-page"));
+  EXPECT_GE(badge->width(), badge->sizeHint().width());
+  at(nameEnd + badge->shortWidth() - 1);
+  EXPECT_FALSE(badge->isVisibleTo(content));
+  EXPECT_EQ(label->shownText(), QStringLiteral("feature-login-page"));
+  at(label->x() + label->wholeWidth() / 2);
+  EXPECT_FALSE(badge->isVisibleTo(content));
+  EXPECT_TRUE(label->shownText().endsWith(QChar(0x2026))) << label->shownText().toStdString();
+  EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->shownText()));
+  EXPECT_LE(label->geometry().right(), content->width() - 1);
+}
+
+// A supervised session row in a narrow navigator shows its name before its badge: the badge
+// gives way where the whole name leaves it no room, and the name is elided only after that.
+TEST_F(NavigatorRepoRowsTest, ASupervisedRowShowsItsNameBeforeItsBadge) {
+  SessionRowLook look;
+  look.row.id = QStringLiteral("session:1");
+  look.row.kind = NavigatorRowKind::sessionChild;
+  look.name = QStringLiteral("checkout-refactor");
+  look.tag = AmbrelSessionTag::supervised;
+  QWidget* parent = host(600, 40);
+  auto* content = new SessionRowContent(look, std::nullopt, parent);
+  content->show();
+  content->resize(400, 16);
+  ASSERT_TRUE(content->shownBadge().has_value());
+  EXPECT_EQ(content->shownName(), look.name);
+  for (const int width : {150, 120, 100}) {
+    SCOPED_TRACE(width);
+    content->resize(width, 16);
+    EXPECT_FALSE(content->shownName().startsWith(QChar(0x2026))) << content->shownName().toStdString();
+    EXPECT_TRUE(content->shownName().startsWith(QStringLiteral("checkout"))) << content->shownName().toStdString();
+    if (content->shownBadge()) {
+      EXPECT_EQ(content->shownName(), look.name) << "a badge shows only beside the whole name";
+    }
+  }
+  content->resize(100, 16);
+  EXPECT_FALSE(content->shownBadge().has_value());
+}

@@ -114,8 +114,9 @@ TEST_F(NavigatorRowViewTest, RailWidthIsReservedSoNothingMovesWhenThePointerEnte
     EXPECT_EQ(chrome.railWidth(), c.trailing == 6 ? 0 : c.trailing);
     const QRect contentAtRest = row->content()->geometry();
     const QRectF metaAtRest = row->metaRect();
-    EXPECT_DOUBLE_EQ(metaAtRest.right(), row->width() - c.trailing);
-    EXPECT_EQ(contentAtRest.right() + 1 + 4, metaAtRest.left());
+    // The meta fades while the rail shows, so it lies over the rail's width, 6 from the edge.
+    EXPECT_DOUBLE_EQ(metaAtRest.right(), row->width() - 6);
+    EXPECT_EQ(contentAtRest.right() + 1 + 4, std::min<int>(metaAtRest.left(), row->width() - c.trailing));
 
     navtest::NavigatorTest::moveTo(row, QPoint(100, 10));
     ASSERT_TRUE(row->hovering());

@@ -20,6 +20,7 @@
 #include "kit/desktop/folder_access.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "kit/widgets/toast_panel.h"
 #include "screen/capture_service.h"
 #include "shell/app_container.h"
@@ -36,11 +37,16 @@ class AlertCloser {
  public:
   AlertCloser() {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      for (QWidget* widget : QApplication::topLevelWidgets())
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
           seen << (box->objectName().isEmpty() ? box->text() : box->objectName());
           box->reject();
         }
+        if (auto* sheet = qobject_cast<ConfirmationSheet*>(widget); sheet && sheet->isVisible()) {
+          seen << (sheet->objectName().isEmpty() ? sheet->text() : sheet->objectName());
+          sheet->reject();
+        }
+      }
     });
     timer_.start(20);
   }

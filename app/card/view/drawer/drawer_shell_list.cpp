@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "card/cockpit_session.h"
 #include "card/view/drawer/drawer_button_look.h"
@@ -68,6 +69,8 @@ DrawerShellList::DrawerShellList(CockpitSession* parent, Parts parts, QWidget* w
   scroll->setWidget(holder);
   column->addWidget(scroll, 1);
 }
+
+int DrawerShellList::widthIn(int drawerWidth) { return std::clamp(drawerWidth / 3, kMinimumWidth, kWidth); }
 
 void DrawerShellList::later(std::function<void()> action) {
   QTimer::singleShot(0, this, std::move(action));

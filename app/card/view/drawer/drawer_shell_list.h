@@ -42,7 +42,11 @@ class DrawerShellList : public QWidget {
   IconButton* newButton() const { return plus_; }
   void beginRename(const QUuid& child);
 
+  // The list's width in a drawer `drawerWidth` wide: 180, the list yielding first to the shell's
+  // stage in a narrow drawer (a third of it, down to 96, where its names are elided).
   static constexpr int kWidth = 180;
+  static constexpr int kMinimumWidth = 96;
+  static int widthIn(int drawerWidth);
 
  private:
   void wireRow(DrawerShellRow* row, const QUuid& child);

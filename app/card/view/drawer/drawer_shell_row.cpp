@@ -13,6 +13,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/icon_button.h"
+#include "kit/widgets/elided_label.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbol_view.h"
 
@@ -31,7 +32,8 @@ DrawerShellRow::DrawerShellRow(QWidget* parent) : QWidget(parent) {
   // Its colour comes with the row's state (applyLook).
   icon_ = new SymbolView(QStringLiteral("terminal"), 10, {}, this);
   row->addWidget(icon_);
-  name_ = PlainLabel::create(this, DisplayFonts::system(11));
+  name_ = new ElidedLabel(this);
+  name_->setFont(DisplayFonts::system(11));
   row->addWidget(name_, 1);
   field_ = new QLineEdit(this);
   field_->setFont(DisplayFonts::system(11));

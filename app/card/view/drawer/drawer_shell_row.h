@@ -1,6 +1,6 @@
-// One row of a drawer's list of shells: the terminal symbol, the shell's name (or the field that
-// renames it), a warning mark once the shell has exited and, while the row is active or hovered,
-// a close button. A click selects the shell; the context menu renames or closes it.
+// One row of a drawer's list of shells: the terminal symbol, the shell's name, elided in a narrow
+// list (or the field that renames it), a warning mark once the shell has exited and, while the row
+// is active or hovered, a close button. A click selects the shell; the context menu renames or closes it.
 //
 // Main thread only. Return in the field commits the rename, Escape cancels it; losing the focus
 // does neither.
@@ -11,8 +11,8 @@
 
 #include "card/view/drawer/drawer_colors.h"
 
+class ElidedLabel;
 class IconButton;
-class QLabel;
 class QLineEdit;
 class SymbolView;
 
@@ -59,7 +59,7 @@ class DrawerShellRow : public QWidget {
   DrawerColors colors_;
   bool hovered_ = false;
   SymbolView* icon_ = nullptr;
-  QLabel* name_ = nullptr;
+  ElidedLabel* name_ = nullptr;
   QLineEdit* field_ = nullptr;
   SymbolView* warning_ = nullptr;
   IconButton* close_ = nullptr;

@@ -9,7 +9,7 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
-#include "notes/view/sheet_layout.h"
+#include "kit/widgets/sheet_layout.h"
 #include "worktrees/view/worktree_sheet_parts.h"
 
 NavigatorNameSheet::NavigatorNameSheet(const QString& titleKey, const QString& confirmKey, const QString& draft,

@@ -14,7 +14,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/hairline_divider.h"
 #include "kit/widgets/plain_label.h"
-#include "notes/view/sheet_layout.h"
+#include "kit/widgets/sheet_layout.h"
 #include "worktrees/view/worktree_sheet_parts.h"
 
 SessionHandoffSheet::SessionHandoffSheet(const QString& sessionName, bool hasFullContext,

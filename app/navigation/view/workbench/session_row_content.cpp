@@ -115,6 +115,31 @@ void SessionRowContent::placeBars() {
 
 void SessionRowContent::resizeEvent(QResizeEvent*) { placeBars(); }
 
+// The name starts after the place of a disclosure, the dot and, on a terminal or card row, the icon.
+qreal SessionRowContent::nameX() const {
+  const qreal icon = look_.row.kind == NavigatorRowKind::terminalChild || look_.card ? 15 + kSessionSpacing : 0;
+  return NavigatorDisclosure::boxWidth + kSessionSpacing + 5 + kSessionSpacing + icon;
+}
+
+// Names first: the tag's badge shows only where the whole name leaves it room.
+std::optional<NavigatorBadgeLook> SessionRowContent::shownBadge() const {
+  if (!look_.tag) return std::nullopt;
+  const NavigatorBadgeLook badge = SessionRowLook::ambrelBadge(*look_.tag);
+  const qreal nameWidth = QFontMetricsF(sessionNameFont()).horizontalAdvance(look_.name);
+  const int whole = NavigatorBadge::idealSize(badge.text, badge.icon.has_value()).width();
+  if (fitNavigatorBadge(width() - nameX() - kSessionSpacing, nameWidth, whole, std::nullopt) == NavigatorBadgeForm::hidden)
+    return std::nullopt;
+  return badge;
+}
+
+QString SessionRowContent::shownName() const {
+  const std::optional<NavigatorBadgeLook> badge = shownBadge();
+  const qreal badgeWidth =
+      badge ? NavigatorBadge::idealSize(badge->text, badge->icon.has_value()).width() + kSessionSpacing : 0;
+  return QFontMetricsF(sessionNameFont()).elidedText(OutsideText::oneLine(look_.name), Qt::ElideRight,
+                                                     std::max<qreal>(0, width() - nameX() - badgeWidth));
+}
+
 void SessionRowContent::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -133,12 +158,10 @@ void SessionRowContent::paintEvent(QPaintEvent*) {
     SessionProgramIcon::paint(p, QRectF(x + 1, mid - 6.5, 13, 13), look_.card->program.isShell());
     x += 15 + kSessionSpacing;
   }
-  std::optional<NavigatorBadgeLook> badge;
-  if (look_.tag) badge = SessionRowLook::ambrelBadge(*look_.tag);
-  const QSize badgeSize = badge ? NavigatorBadge::idealSize(badge->text, badge->icon.has_value()) : QSize();
-  const qreal room = width() - x - (badge ? badgeSize.width() + kSessionSpacing : 0);
   const QFontMetricsF metrics(sessionNameFont());
-  const QString name = metrics.elidedText(OutsideText::oneLine(look_.name), Qt::ElideRight, std::max<qreal>(0, room));
+  const std::optional<NavigatorBadgeLook> badge = shownBadge();
+  const QSize badgeSize = badge ? NavigatorBadge::idealSize(badge->text, badge->icon.has_value()) : QSize();
+  const QString name = shownName();
   p.setFont(sessionNameFont());
   p.setPen(Theme::Colors::textPrimary());
   p.drawText(QPointF(x, mid + (metrics.ascent() - metrics.descent()) / 2), name);

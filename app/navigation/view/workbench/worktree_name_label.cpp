@@ -7,8 +7,7 @@
 #include "kit/widgets/navigator_pointer_modifier.h"
 #include "kit/navigator_hint_center.h"
 
-WorktreeNameLabel::WorktreeNameLabel(QWidget* parent) : QLabel(parent), singleClick_(new QTimer(this)) {
-  setTextFormat(Qt::PlainText);
+WorktreeNameLabel::WorktreeNameLabel(QWidget* parent) : ElidedLabel(parent), singleClick_(new QTimer(this)) {
   singleClick_->setSingleShot(true);
   singleClick_->setTimerType(Qt::PreciseTimer);
   connect(singleClick_, &QTimer::timeout, this, [this] {

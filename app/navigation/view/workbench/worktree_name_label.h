@@ -2,15 +2,17 @@
 // selects (Qt delivers the first click of a double click first, and selecting at once would switch
 // the centre column and the right panel before the rename field opens); a double click stops the
 // wait and begins the rename. Either hides the hover hint at once. The pointing hand shows while
-// the pointer is over it. The text is plain. Main thread only.
+// the pointer is over it. The text is plain, elided where the row is short of room. Main thread
+// only.
 #pragma once
 
-#include <QLabel>
 #include <functional>
+
+#include "kit/widgets/elided_label.h"
 
 class QTimer;
 
-class WorktreeNameLabel : public QLabel {
+class WorktreeNameLabel : public ElidedLabel {
   Q_OBJECT
  public:
   explicit WorktreeNameLabel(QWidget* parent = nullptr);

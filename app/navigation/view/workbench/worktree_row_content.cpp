@@ -46,6 +46,28 @@ void WorktreeRowContent::apply(const WorktreeRowLook& look, const QString& draft
   subtitle_->setVisible(look.showsSubtitle() && !look.isRenaming);
   applyName(draft, focus);
   applyBadge();
+  fitBadge();
+}
+
+void WorktreeRowContent::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitBadge();
+}
+
+// Names first: the badge shows whole, short or not at all beside the whole name; the name is
+// elided only when it alone is wider than the row.
+void WorktreeRowContent::fitBadge() {
+  if (!badge_) return;
+  const int spacing = layout()->spacing();
+  int room = width() - 2 * spacing;
+  for (const QWidget* fixed : {static_cast<QWidget*>(disclosure_), static_cast<QWidget*>(dot_)})
+    if (!fixed->isHidden()) room -= fixed->sizeHint().width() + spacing;
+  const int nameWidth = field_ ? field_->minimumSizeHint().width() : name_->wholeWidth();
+  const NavigatorBadgeForm form =
+      fitNavigatorBadge(room, nameWidth, badge_->wholeWidth(),
+                        badge_->hasShortForm() ? std::optional<double>(badge_->shortWidth()) : std::nullopt);
+  badge_->setCompact(form == NavigatorBadgeForm::shortForm);
+  badge_->setVisible(form != NavigatorBadgeForm::hidden);
 }
 
 // The field replaces the name while renaming; it is closed later, since its own key press may be
@@ -79,7 +101,7 @@ void WorktreeRowContent::applyBadge() {
   badge_ = nullptr;
   shownBadge_ = wanted;
   if (!wanted) return;
-  badge_ = new NavigatorBadge(wanted->text, wanted->fill, wanted->ink, wanted->icon, this);
+  badge_ = new NavigatorBadge(*wanted, this);
   badge_->setObjectName(QStringLiteral("worktreeBadge"));
   static_cast<QHBoxLayout*>(layout())->addWidget(badge_);
 }

@@ -1,7 +1,9 @@
 // The content of a worktree row in the navigator: the disclosure of its session rows (hidden but
 // holding its place without sessions), the status dot, the clickable name or, while renaming, the
-// rename field, the branch beside the name, and at most one badge. `apply` refreshes it in place;
-// an open rename field is kept with its text and focus across refreshes. Main thread only.
+// rename field, the branch beside the name, and at most one badge. The name comes first: the badge
+// shortens, then gives way, before the name is elided; the branch takes only the room left over.
+// `apply` refreshes it in place; an open rename field is kept with its text and focus across
+// refreshes. Main thread only.
 #pragma once
 
 #include <QPointer>
@@ -44,9 +46,13 @@ class WorktreeRowContent : public QWidget {
   WorktreeRenameField* renameField() const { return field_; }
   NavigatorBadge* badge() const { return badge_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void applyName(const QString& draft, bool focus);
   void applyBadge();
+  void fitBadge();
 
   WorktreeRowLook look_;
   Actions actions_;

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,7 +24,9 @@
 #include "alerts/view/channel_checkbox_row.h"
 #include "alerts/webhook_config_store.h"
 #include "alerts/window_watch.h"
+#include "kit/appearance.h"
 #include "kit/localization_manager.h"
+#include "kit/theme.h"
 #include "support/fake_clock.h"
 #include "support/loopback_http_server.h"
 #include "support/test_env.h"
@@ -208,6 +211,26 @@ TEST_F(MegaphoneSheetTest, LinkingShowsTheCodeAndTheChatAndEndsWithTheSheet) {
   WebhookConfigStore::shared().load();
   EXPECT_EQ(WebhookConfigStore::shared().bundle().telegramChatId, std::optional<QString>("-1007"));
   QSettings().remove(AlertChannels::kTelegramBaseKey);
+}
+
+}  // namespace
+
+namespace {
+
+// The channels sheet sits in the frame of the app's sheets: the theme's ground in either
+// appearance, never the platform's grey; Escape closes it.
+TEST_F(MegaphoneSheetTest, TheSheetIsDrawnOnTheThemesGroundAndEscapeClosesIt) {
+  for (const AppearanceMode mode : {AppearanceMode::light, AppearanceMode::dark}) {
+    Appearance::shared().setMode(mode);
+    std::unique_ptr<MegaphoneSheet> sheet = openSheet();
+    ASSERT_TRUE(sheet->isVisible());
+    const QImage image = sheet->grab().toImage();
+    EXPECT_EQ(image.pixelColor(3, 3).rgb(), QColor(Theme::Colors::background()).rgb());
+    EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() - 3).rgb(), QColor(Theme::Colors::background()).rgb());
+    QTest::keyClick(sheet.get(), Qt::Key_Escape);
+    EXPECT_TRUE(testenv::waitUntil([&] { return !sheet->isVisible(); }));
+  }
+  Appearance::shared().setMode(AppearanceMode::light);
 }
 
 }  // namespace

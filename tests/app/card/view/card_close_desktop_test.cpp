@@ -113,6 +113,9 @@ class CardCloseDesktopTest : public ::testing::Test {
       if (asked()) {
         const QStringList parts = latest.value("dialog").split(' ');
         desktop.click(parts[2].toInt(), parts[3].toInt());
+        // The question goes with the click: a second click at its place would land on the card
+        // under it.
+        testenv::waitUntil([&] { return gone() || !asked(); }, std::chrono::seconds(5));
       } else if (const std::optional<QPoint> at = closeButton(name)) {
         desktop.click(at->x(), at->y());
       }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include "card/cockpit_session.h"
 #include "card/view/card_apply_confirmation.h"
 #include "card/view/card_apply_dialog.h"
+#include "card/view/card_name_label.h"
 #include "card/view/card_scratchpad.h"
 #include "card/view/controls/card_apply_button.h"
 #include "card/view/cockpit_card_header.h"
@@ -494,4 +496,51 @@ TEST_F(CardControlsTest, TheCaptureButtonFollowsTheSelectionAndAGoneSelectionIsT
   bar->abrirNotas();
   ASSERT_TRUE(card.scratchpad()->sheet());
   EXPECT_TRUE(shell->noteId().has_value()) << "the note is bound before the sheet opens";
+}
+
+// A card about 370 wide still names itself, in the grid and in the full view of a narrow window:
+// the name is elided before any control goes, and no control is pushed out of the header.
+TEST_F(CardControlsTest, ANarrowCardsHeaderShowsItsNameElidedBesideEveryControl) {
+  auto store = makeStore();
+  CockpitSession* other = openAgent(*store, QStringLiteral("other"));
+  CockpitSession* agent = openAgent(*store, QStringLiteral("payments-service-refactor"));
+  CockpitSession* shell = openShell(*store, QStringLiteral("payments-service-shell"));
+  ASSERT_TRUE(other && agent && shell);
+  // A live, forkable agent: its address, rename, links and fork controls all ask for room.
+  CockpitStoreProbe::setResolved(*store, {{agent->id(), liveFor(*agent, "payments-service-refactor", listen("pay"))},
+                                          {other->id(), liveFor(*other, "other", listen("other"))}});
+  CockpitStoreProbe::setForkable(*store, {agent->id()});
+  // Placed as the grid and the full view place it: a child given its geometry, which no minimum
+  // of its own widens.
+  QWidget window;
+  window.resize(800, 500);
+  window.show();
+  for (CockpitSession* session : {agent, shell}) {
+    CockpitCardView card(session, CardViewParts::of(*store), &window);
+    card.show();
+    // In the grid the card's place is proposed; in the full view nothing is, and the card is as
+    // wide as the window leaves it.
+    for (const auto& [width, proposed] : std::initializer_list<std::pair<double, bool>>{
+             {475, true}, {420, true}, {370, true}, {330, true}, {300, true}, {600, false}, {370, false}, {300, false}}) {
+      SCOPED_TRACE(testing::Message() << width << (proposed ? " proposed" : " full view"));
+      card.setGeometry(0, 0, int(width), 400);
+      card.setProposedSize(proposed ? std::optional<double>(width) : std::nullopt, proposed ? std::optional<double>(400) : std::nullopt);
+      card.flush();
+      QApplication::sendPostedEvents();
+      QApplication::processEvents();
+      ASSERT_EQ(card.width(), int(width));
+      CockpitCardHeader* header = card.header();
+      const CardNameLabel* name = header->nameLabel();
+      ASSERT_FALSE(name->isHidden());
+      const QFontMetrics metrics(name->font());
+      const QString shown = name->shownName();
+      EXPECT_GE(shown.size(), 4) << "shows " << shown.toStdString() << " in " << name->width();
+      EXPECT_TRUE(name->name().startsWith(shown.chopped(shown.endsWith(QChar(0x2026)) ? 1 : 0)));
+      for (QWidget* child : header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden()) continue;
+        EXPECT_LE(child->geometry().right(), header->width() - 1) << child->metaObject()->className();
+        EXPECT_GE(child->width(), child->minimumSizeHint().width()) << child->metaObject()->className();
+      }
+    }
+  }
 }

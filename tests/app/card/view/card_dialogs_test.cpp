@@ -2,6 +2,9 @@
 // dismissal only while it names the card, and "Go" relaunching the card in place.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 #include "card/view/card_apply_dialog.h"
 #include "card/view/cockpit_card_view.h"
 #include "card_view_fixture.h"
+#include "kit/theme.h"
 #include "support/test_env.h"
 #include "cockpit/card_view_parts.h"
 #include "cockpit/card_registry.h"
@@ -53,6 +57,11 @@ TEST_F(CardDialogsTest, TheApplyPromptOpensTheDialogOnceAndDismissingClearsOnlyI
   EXPECT_EQ(dialog->goButton()->text(), QStringLiteral("Restart Now"));
   EXPECT_EQ(dialog->laterButton()->text(), QStringLiteral("Later"));
   EXPECT_EQ(dialog->escapeButton(), dialog->laterButton());
+  // In the sheets' frame, with its whole question in the heading and the title bar.
+  const QImage image = dialog->grab().toImage();
+  EXPECT_EQ(image.pixelColor(3, 3).rgb(), QColor(Theme::Colors::background()).rgb());
+  EXPECT_LE(QFontMetrics(dialog->headingLabel()->font()).horizontalAdvance(dialog->text()), dialog->headingLabel()->width());
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Restart to apply changes?"));
 
   // Raised again while open: still one dialog.
   store->settings().setApplyPrompt(other->id());

@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "card/view/card_name_label.h"
 #include "card/view/cockpit_card_footer.h"
 #include "card/view/cockpit_card_header.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "card/view/cockpit_card_view.h"
 #include "card/view/focus_aware_terminal_view.h"
 #include "card_view_fixture.h"
@@ -162,7 +162,7 @@ TEST_F(CardHeaderTest, ClosingAsksARunningShellAndAnExitedCardGoesAtOnce) {
   for (CockpitCardView* card : {sleeperCard.get(), closerCard.get(), endedCard.get()}) card->show();
 
   QTest::mouseClick(sleeperCard->header()->closeButton(), Qt::LeftButton);
-  auto* ask = qobject_cast<QMessageBox*>(sleeperCard->openDialog());
+  auto* ask = qobject_cast<ConfirmationSheet*>(sleeperCard->openDialog());
   ASSERT_TRUE(ask);
   EXPECT_EQ(ask->windowModality(), Qt::WindowModal);
   EXPECT_EQ(ask->text(), QStringLiteral("Close sleeper?"));
@@ -175,19 +175,19 @@ TEST_F(CardHeaderTest, ClosingAsksARunningShellAndAnExitedCardGoesAtOnce) {
   EXPECT_FALSE(sleeper->isDeferred()) << "Escape keeps the card";
 
   QTest::mouseClick(sleeperCard->header()->closeButton(), Qt::LeftButton);
-  ask = qobject_cast<QMessageBox*>(sleeperCard->openDialog());
+  ask = qobject_cast<ConfirmationSheet*>(sleeperCard->openDialog());
   ASSERT_TRUE(ask);
-  for (QAbstractButton* button : ask->buttons())
-    if (ask->buttonRole(button) == QMessageBox::AcceptRole) button->click();
+  ASSERT_EQ(ask->buttonRole(ask->defaultButton()), ConfirmationSheet::Role::accept);
+  QTest::keyClick(ask, Qt::Key_Return);  // Return takes the default answer: sleep
   ASSERT_TRUE(eventually([&] { return sleeper->isDeferred(); }));
   EXPECT_TRUE(store->registry().card(sleeperId)) << "a sleeping card keeps its slot";
 
   const pid_t pid = closer->terminal()->processId();
   QTest::mouseClick(closerCard->header()->closeButton(), Qt::LeftButton);
-  ask = qobject_cast<QMessageBox*>(closerCard->openDialog());
+  ask = qobject_cast<ConfirmationSheet*>(closerCard->openDialog());
   ASSERT_TRUE(ask);
   for (QAbstractButton* button : ask->buttons())
-    if (ask->buttonRole(button) == QMessageBox::DestructiveRole) button->click();
+    if (ask->buttonRole(button) == ConfirmationSheet::Role::destructive) button->click();
   ASSERT_TRUE(eventually([&] { return !store->registry().card(closerId); }));
   EXPECT_TRUE(eventually([&] { return reaped(pid); }));
   closerCard.reset();

@@ -1,11 +1,14 @@
 // The card at each width class: which header and footer items show, and what the overflow menu
 // of a narrow card holds.
 #include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <gtest/gtest.h>
 
 #include "card/cockpit_session.h"
+#include "card/view/card_name_label.h"
 #include "card/view/cockpit_card_footer.h"
 #include "card/view/cockpit_card_header.h"
 #include "card/view/cockpit_card_view.h"
@@ -118,3 +121,4 @@ TEST_F(CardWidthsTest, NarrowCardsOfferFavouriteRenameAndSleepInTheirMenu) {
   std::unique_ptr<QMenu> asleep(agentCard.header()->buildOverflowMenu(nullptr));
   EXPECT_EQ(menuTexts(*asleep), (QStringList{"Input from", "Output to"}));
 }
+

@@ -6,6 +6,8 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QImage>
 #include <QMouseEvent>
@@ -35,6 +37,8 @@
 #include "card/view/terminal_host.h"
 #include "groups/work_group_store.h"
 #include "worktrees/workspace_store.h"
+#include "kit/appearance.h"
+#include "support/contrast_ratio.h"
 #include "support/test_env.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_focus.h"
@@ -142,6 +146,45 @@ TEST_F(CockpitViewTest, HeaderFollowsFocusLayoutAndDensity) {
   EXPECT_EQ(CockpitHeader::densityForIndex(-1), CockpitDensity::four);
   header->button(QStringLiteral("layout.one"))->click();
   EXPECT_FALSE(header->densityControl()->isVisible());
+}
+
+// The chosen grid layout reads in both appearances: its segment in the accent colour, unlike the
+// others, as drawn on the screen.
+TEST_F(CockpitViewTest, TheChosenLayoutStandsOutInDarkAndLight) {
+  const auto commonest = [](const QImage& image, const QRect& region) {
+    QHash<QRgb, int> counts;
+    for (int y = region.top() + 2; y < region.bottom() - 1; ++y)
+      for (int x = region.left() + 2; x < region.right() - 1; ++x) ++counts[image.pixel(x, y) | 0xff000000];
+    QRgb best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+      if (it.value() > counts.value(best)) best = it.key();
+    return QColor::fromRgb(best);
+  };
+  auto store = makeStore();
+  for (const AppearanceMode mode : {AppearanceMode::dark, AppearanceMode::light}) {
+    SCOPED_TRACE(mode == AppearanceMode::dark ? "dark" : "light");
+    Appearance::shared().setMode(mode);
+    CockpitView view(store.get(), viewStores.cockpit());
+    view.resize(1000, 700);
+    view.show();
+    settle();
+    CockpitHeader* header = view.header();
+    header->button(QStringLiteral("layout.two"))->click();
+    settle();
+    QWidget* picker = header->findChild<QWidget*>(QStringLiteral("layoutPicker"));
+    ASSERT_TRUE(picker);
+    const QImage image = picker->grab().toImage();
+    const auto fill = [&](const char* name) {
+      const QWidget* segment = header->button(QString::fromLatin1(name));
+      return commonest(image, QRect(segment->mapTo(picker, QPoint(0, 0)), segment->size()));
+    };
+    const QColor chosen = fill("layout.two"), other = fill("layout.four");
+    const int apart = std::abs(chosen.red() - other.red()) + std::abs(chosen.green() - other.green()) +
+                      std::abs(chosen.blue() - other.blue());
+    EXPECT_GE(apart, 90) << chosen.name().toStdString() << " beside " << other.name().toStdString();
+    EXPECT_GE(testenv::contrastRatio(chosen, other), 2.0);
+  }
+  Appearance::shared().setMode(AppearanceMode::light);
 }
 
 TEST_F(CockpitViewTest, StartButtonsByMode) {

@@ -416,3 +416,88 @@ TEST(ReportTimeboxSheet, BadFilesOpenOnTheDefaultsAndCancelLeavesThemAsTheyWere)
 }
 
 }  // namespace
+
+namespace {
+
+// Dates of a week that runs to two-digit days, as the timeline writes them.
+ReportSnapshot lateDecemberWeek() {
+  ReportSnapshot s = reportpaper::snapshot({.days = 7, .sessions = 1});
+  const double dec20 = 1766188800;  // 2025-12-20 00:00 UTC
+  for (int i = 0; i < s.days.size(); ++i) {
+    const double shift = dec20 + i * 86400.0 - s.days[i].day;
+    s.days[i].day += shift;
+    s.days[i].box.start += shift;
+    s.days[i].box.end += shift;
+  }
+  return s;
+}
+
+// Every day of the timeline reads its whole date ("Wed, Dec 24", not "Wed, Dec 2"), the dates'
+// column as wide as the widest of them.
+TEST(ReportSectionsView, TheTimelinesDatesReadWhole) {
+  ShownPage shown = showReport(lateDecemberWeek());
+  const QList<QLabel*> dates = shown.page->findChildren<QLabel*>(QStringLiteral("timelineDate"));
+  ASSERT_EQ(dates.size(), 7);
+  for (const QLabel* date : dates) {
+    SCOPED_TRACE(date->text().toStdString());
+    EXPECT_LE(QFontMetrics(date->font()).horizontalAdvance(date->text()), date->contentsRect().width());
+    EXPECT_EQ(date->width(), dates.first()->width()) << "the bars start at one place";
+  }
+}
+
+// In Dark the legend's idle and unobserved keys stand out from the page and its cards as the
+// bands do; each key is drawn in the appearance in force when it paints.
+TEST(ReportSectionsView, TheLegendsFaintKeysShowInDark) {
+  ShownPage shown = showReport(fullReport());
+  for (const AppearanceMode mode : {AppearanceMode::dark, AppearanceMode::light}) {
+    Appearance::shared().setMode(mode);
+    for (const Theme::DynamicColor& under : {Theme::Colors::background, Theme::Colors::surface}) {
+      for (const char* key : {"Report Legend Idle", "Report Legend Unobserved", "Report Legend Working"}) {
+        SCOPED_TRACE(std::string(key) + (mode == AppearanceMode::dark ? " dark" : " light"));
+        QWidget* swatch = shown.page->findChild<QWidget*>(QStringLiteral("legendKey.") + QString::fromLatin1(key));
+        ASSERT_NE(swatch, nullptr);
+        const QColor ground = under();
+        QImage image(swatch->size(), QImage::Format_ARGB32);
+        image.fill(ground);
+        swatch->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int farthest = 0;
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            farthest = std::max({farthest, std::abs(c.red() - ground.red()), std::abs(c.green() - ground.green()),
+                                 std::abs(c.blue() - ground.blue())});
+          }
+        EXPECT_GE(farthest, 20) << "the key vanishes into the page";
+      }
+    }
+  }
+  Appearance::shared().setMode(AppearanceMode::light);
+}
+
+}  // namespace
+
+namespace {
+
+// Tab walks the filter bar as it reads: the period, the search, All groups, All projects, the
+// working hours, Export PDF, then the second row's boxes.
+TEST(ReportFilterBar, TabFollowsTheBarAsItReads) {
+  ReportSnapshot report = reportpaper::snapshot({.days = 3, .sessions = 4});
+  report.projects = {QStringLiteral("/src/alpha"), QStringLiteral("/src/beta")};
+  ShownPage shown = showReport(report);
+  ReportFilterBar* bar = shown.page->filterBar();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !bar->projectMenu()->isHidden() && bar->exportButton()->isEnabled(); }));
+  const QStringList expected{"reportRange",   "reportSearch",    "reportGroupMenu",    "reportProjectMenu",
+                             "reportTimebox", "reportExportPDF", "reportOnlyWithWork", "reportShowUnscoped",
+                             "reportAnonymize"};
+  bar->rangePicker()->setFocus(Qt::TabFocusReason);
+  QWidget* window = shown.page->window();
+  ASSERT_EQ(window->focusWidget(), bar->rangePicker());
+  QStringList reached{window->focusWidget()->objectName()};
+  for (qsizetype i = 1; i < expected.size(); ++i) {
+    QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+    reached << window->focusWidget()->objectName();
+  }
+  EXPECT_EQ(reached, expected);
+}
+
+}  // namespace

@@ -9,6 +9,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include "kit/widgets/elided_label.h"
 #include <QScrollBar>
 #include <QTest>
 
@@ -454,3 +457,58 @@ TEST_F(ScmPanel, ThePullRequestButtonLooksForGhAgainAtEachRefresh) {
   }
   moveAway();
 }
+
+namespace {
+
+// The commit bar's buttons are as wide as their labels at every width of the right panel: where
+// they do not fit on one line ("ate Pull Requ"), the last ones move to a line of their own.
+TEST_F(ScmPanel, TheCommitBarsButtonsKeepTheirLabelsWhole) {
+  SourceControlPanelModel model(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live());
+  for (const int width : {420, 300, 240, 200}) {
+    SCOPED_TRACE(width);
+    QWidget* parent = host(width, 400);
+    auto* column = new QVBoxLayout(parent);
+    auto* bar = new SourceControlCommitBar(&model, parent);
+    column->addWidget(bar);
+    column->addStretch(1);
+    parent->resize(width, 400);
+    bar->show();
+    QApplication::processEvents();
+    for (QPushButton* button : bar->findChildren<QPushButton*>()) {
+      SCOPED_TRACE(button->text().toStdString());
+      const int label = button->fontMetrics().horizontalAdvance(button->text());
+      EXPECT_GE(button->width(), label) << "the label is cut";
+      EXPECT_GE(button->width(), button->sizeHint().width());
+      EXPECT_LE(button->geometry().right(), bar->width() - 1);
+      EXPECT_LE(button->geometry().bottom(), bar->height() - 1) << "a wrapped line shows whole";
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The panel's title gives way to its buttons in a narrow panel: elided, never cut, and no button
+// is pushed past the edge.
+TEST_F(ScmPanel, TheHeadersTitleIsElidedBesideItsButtons) {
+  for (const int width : {300, 230, 200}) {
+    SCOPED_TRACE(width);
+    QWidget* parent = host(width, 400);
+    auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
+    panel->setGeometry(0, 0, width, 400);
+    panel->show();
+    QApplication::processEvents();
+    QWidget* header = panel->header();
+    auto* title = header->findChild<ElidedLabel*>(QStringLiteral("sourceControlTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->shownText(), QFontMetrics(title->font()).elidedText(title->text(), Qt::ElideRight, title->width()));
+    EXPECT_FALSE(title->shownText().isEmpty());
+    for (QWidget* child : header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child->isHidden()) continue;
+      EXPECT_LE(child->geometry().right(), header->width() - 1) << child->metaObject()->className();
+    }
+  }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -85,6 +87,35 @@ TEST(UsageOverlayControllerTest, OnePanelCentredThatRelayoutsNeverMarkAsMoved) {
   EXPECT_EQ(controller.panel(), panel);
   EXPECT_TRUE(panel->isVisible());
   EXPECT_EQ(usage.history()->range(), UsageRange::all);  // the last switch of the loop
+}
+
+}  // namespace
+
+namespace {
+
+// The panel takes the keyboard when it opens, on the chosen range: Tab walks its controls and
+// Escape closes it, as its close button does. (The offscreen platform activates no window: the
+// keys go to the panel's focus widget.)
+TEST(UsageOverlayControllerTest, TheOpenedPanelTakesTheKeyboardAndEscapeClosesIt) {
+  QSettings().clear();
+  UsageStore usage(UsageStore::Seams::inert());
+  UsageOverlayController controller;
+  int closed = 0;
+  controller.onClose = [&] { ++closed; };
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    controller.show(usage);
+    QWidget* panel = controller.panel();
+    QPushButton* chosen = controller.view()->rangeButton(usage.history()->range());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->focusWidget() == chosen; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == panel->windowHandle(); }, 10000))
+        << "the panel's window asked for the keyboard";
+    QTest::keyClick(panel->focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(panel->focusWidget(), chosen) << "Tab moves on";
+    QTest::keyClick(panel->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(closed, opening);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <limits>
 
+#include "kit/appearance.h"
 #include "kit/localization_manager.h"
+#include "kit/theme.h"
 #include "usage/usage_store.h"
 #include "usage/view/usage_overlay_view.h"
 
@@ -109,6 +112,46 @@ TEST(UsageProjectionGaps, RulesInOrder) {
   const QList<UsageDayPoint> daily{{now.addDays(-2).toLocalTime().date().startOfDay(), 1000, 1.5}};
   EXPECT_EQ(UsageProjectionGaps::of(claude, daily, now), std::nullopt);
   EXPECT_EQ(UsageProjectionGaps::message(UsageProjectionGap::thinCycle), localizedFormat("Projection Thin Cycle", {"2"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The brightest pixel of a widget drawn over the Dark panel's ground: the ink of its text.
+QColor brightestInk(QWidget* widget) {
+  QImage image(widget->size(), QImage::Format_ARGB32);
+  image.fill(Theme::Colors::background());
+  widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  QColor best(Qt::black);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (const QColor c = image.pixelColor(x, y); c.lightness() > best.lightness()) best = c;
+  return best;
+}
+
+bool near(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) <= 14 && std::abs(a.green() - b.green()) <= 14 && std::abs(a.blue() - b.blue()) <= 14;
+}
+
+// In Dark the chosen range reads in the primary text colour and the other in the secondary one,
+// whichever was chosen first.
+TEST(UsageOverlayRangeInDark, TheChosenRangeIsWrittenInThePrimaryText) {
+  QSettings().clear();
+  Appearance::shared().setMode(AppearanceMode::dark);
+  UsageStore usage(UsageStore::Seams::inert());
+  UsageOverlayView view(usage, 864);
+  view.show();
+  ASSERT_EQ(usage.history()->range(), UsageRange::all);
+  for (const UsageRange range : {UsageRange::week, UsageRange::all, UsageRange::week}) {
+    view.rangeButton(range)->click();
+    QPushButton* chosen = view.rangeButton(range);
+    QPushButton* other = view.rangeButton(range == UsageRange::week ? UsageRange::all : UsageRange::week);
+    const QColor chosenInk = brightestInk(chosen), otherInk = brightestInk(other);
+    EXPECT_TRUE(near(chosenInk, Theme::Colors::textPrimary())) << chosenInk.name().toStdString();
+    EXPECT_TRUE(near(otherInk, Theme::Colors::textSecondary())) << otherInk.name().toStdString();
+  }
+  Appearance::shared().setMode(AppearanceMode::light);
 }
 
 }  // namespace

@@ -487,3 +487,28 @@ TEST(ListaDeRequisitosTest, LinesShowTheirStateAndNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen that asks for a passphrase opens with its field taking the typing: typed text is never
+// lost to a sheet with nothing focused.
+TEST_F(VaultSyncSheetTest, APassphraseScreenOpensWithItsFieldFocused) {
+  for (const bool join : {false, true}) {
+    SCOPED_TRACE(join ? "join" : "own passphrase");
+    control.remote = join;
+    auto sheet = open();
+    sheet->activateWindow();
+    if (join) click(*sheet, "useExisting");
+    else toOwnPassphrase(*sheet);
+    auto* field = part<CampoDeSenha>(*sheet, join ? "joinCode" : "ownPassword");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(testenv::waitUntil([&] { return sheet->focusWidget() == field->input(); }))
+        << (sheet->focusWidget() ? sheet->focusWidget()->metaObject()->className() : "nothing");
+    if (QApplication::focusWidget() == field->input()) {
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+      EXPECT_EQ(field->texto(), QStringLiteral("typed"));
+    }
+  }
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-// The frame the notes' sheets share: window-modal, of a fixed width, on the theme's background, with
+// The frame the app's sheets share: window-modal, of a fixed width, on the theme's background, with
 // one column of rows 12 pt apart inside a 16 pt margin.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "notes/view/sheet_layout.h"
+#include "kit/widgets/sheet_layout.h"
 
 #include <QDialog>
 #include <QVBoxLayout>
