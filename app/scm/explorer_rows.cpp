@@ -4,7 +4,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "kit/paths.h"
 #include "navigation/model/navigator_row_builder.h"
 #include "scm/file_tree_loader.h"

@@ -1,6 +1,6 @@
 #include "scm/git_status_queries.h"
 
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "scm/git_unmerged_parser.h"
 
 namespace GitWorktrees {

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "kit/widgets/navigator_pointer_modifier.h"
+#include "kit/widgets/navigator/navigator_pointer_modifier.h"
 
 SuperficieDeClique::SuperficieDeClique(QWidget* label, qreal raio, Theme::DynamicColor realce, QWidget* parent)
     : QWidget(parent), raio_(raio), realce_(realce) {

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "kit/paths.h"
 #include "kit/theme.h"
 #include "scm/explorer_rows.h"
