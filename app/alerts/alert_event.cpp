@@ -2,7 +2,7 @@
 
 #include <simdjson.h>
 
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "kit/ordered_json_writer.h"
 
 namespace {

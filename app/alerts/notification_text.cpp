@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 
 namespace NotificationText {
 namespace {

@@ -9,8 +9,8 @@
 #include "bridge/caller_vouching.h"
 #include "bridge/session_query_request.h"
 #include "catalog/cc_transcript.h"
-#include "kit/graphemes.h"
-#include "kit/iso_date.h"
+#include "kit/text/graphemes.h"
+#include "kit/text/iso_date.h"
 
 namespace {
 

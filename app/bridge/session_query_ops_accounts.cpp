@@ -5,7 +5,7 @@
 
 #include "bridge/session_query_ops.h"
 #include "groups/conflict_state.h"
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "groups/safe_file.h"
 #include "groups/work_group_store.h"
 #include "kit/debug_log.h"
-#include "kit/doc_search.h"
-#include "kit/graphemes.h"
+#include "kit/text/doc_search.h"
+#include "kit/text/graphemes.h"
 
 namespace {
 

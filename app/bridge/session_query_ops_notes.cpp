@@ -4,8 +4,8 @@
 
 #include "bridge/session_query_ops.h"
 #include "groups/work_group_store.h"
-#include "kit/doc_search.h"
-#include "kit/iso_date.h"
+#include "kit/text/doc_search.h"
+#include "kit/text/iso_date.h"
 #include "markdown/markdown_outline.h"
 #include "notes/scratchpad_store.h"
 

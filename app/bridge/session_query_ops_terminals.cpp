@@ -3,7 +3,7 @@
 #include <QJsonArray>
 
 #include "bridge/session_query_ops.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 
 namespace AgentSessionContinuation {
 namespace {

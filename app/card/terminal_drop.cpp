@@ -7,7 +7,7 @@
 
 #include "screen/capture_service.h"
 #include "card/card_drag_payload.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 
 namespace TerminalDrop {
 namespace {

@@ -1,7 +1,7 @@
 #include "catalog/transcript_message.h"
 
 #include "kit/ordered_json_writer.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 #include <QTextBoundaryFinder>
 

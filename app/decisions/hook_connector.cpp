@@ -14,7 +14,7 @@
 #include "kit/process/child_process.h"
 #include "kit/debug_log.h"
 #include "kit/paths.h"
-#include "kit/shell_words.h"
+#include "kit/text/shell_words.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "decisions/permission_rule_builder.h"
 #include "decisions/tool_summary.h"
-#include "kit/utf8.h"
+#include "kit/text/utf8.h"
 
 namespace {
 

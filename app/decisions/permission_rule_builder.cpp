@@ -5,7 +5,7 @@
 
 #include "decisions/bash_command_parts.h"
 #include "decisions/tool_summary.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 namespace PermissionRuleBuilder {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "decisions/tool_summary.h"
 #include "kit/settings_values.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 namespace {
 

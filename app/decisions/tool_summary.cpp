@@ -1,7 +1,7 @@
 #include "decisions/tool_summary.h"
 
 #include "kit/paths.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 #include <QTimeZone>
 #include <cmath>
 
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "kit/ordered_json_writer.h"
 
 namespace {

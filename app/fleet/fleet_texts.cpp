@@ -1,7 +1,7 @@
 #include "fleet/fleet_texts.h"
 
 #include "kit/color_hex.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 #include "kit/localization_manager.h"
 #include "usage/usage_format.h"
 

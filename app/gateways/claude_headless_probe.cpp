@@ -6,7 +6,7 @@
 #include "bridge/agent_launch.h"
 #include "worktrees/git_tool_runner.h"
 #include "kit/process/child_process.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 
 namespace ClaudeHeadlessProbe {
 namespace {

@@ -14,7 +14,7 @@
 #include "gateways/claude_credentials.h"
 #include "gateways/claude_model.h"
 #include "kit/debug_log.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "kit/localization_manager.h"
 #include "kit/network/bounded_request.h"
 #include "kit/network/network_access.h"

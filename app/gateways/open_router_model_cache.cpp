@@ -3,7 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "kit/json_fields.h"
 
 namespace OpenRouterModelCache {

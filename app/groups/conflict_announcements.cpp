@@ -7,7 +7,7 @@
 #include "groups/outside_text.h"
 #include "groups/work_group_store.h"
 #include "kit/debug_log.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
 #include "live/session_messenger.h"

@@ -5,8 +5,8 @@
 
 #include "groups/safe_file.h"
 #include "kit/process/child_process.h"
-#include "kit/graphemes.h"
-#include "kit/utf8.h"
+#include "kit/text/graphemes.h"
+#include "kit/text/utf8.h"
 
 namespace ContractWatch {
 

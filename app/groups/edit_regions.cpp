@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 
 namespace EditRegions {
 

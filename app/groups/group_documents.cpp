@@ -10,9 +10,9 @@
 #include "groups/work_group.h"
 #include "kit/bounded_file.h"
 #include "kit/atomic_file_writer.h"
-#include "kit/graphemes.h"
-#include "kit/iso_date.h"
-#include "kit/utf8.h"
+#include "kit/text/graphemes.h"
+#include "kit/text/iso_date.h"
+#include "kit/text/utf8.h"
 
 namespace {
 

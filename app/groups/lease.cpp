@@ -1,6 +1,6 @@
 #include "groups/lease.h"
 
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 
 QJsonObject Lease::toJson() const {
   return {{"resource", resource},          {"sessionId", sessionId},

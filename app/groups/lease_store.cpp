@@ -8,7 +8,7 @@
 
 #include "kit/bounded_file.h"
 #include "kit/atomic_file_writer.h"
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "kit/paths.h"
 
 LeaseStore::LeaseStore(QString file, Clock clock, QObject* parent)

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "kit/utf8.h"
+#include "kit/text/utf8.h"
 
 namespace SafeFile {
 

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "kit/utf8.h"
+#include "kit/text/utf8.h"
 #include "transcripts/transcript_record.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QJsonArray>
 
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "kit/json_fields.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "groups/work_group_store.h"
 #include "kit/debug_log.h"
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "kit/paths.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "kit/atomic_file_writer.h"
 #include "kit/bounded_file.h"
 #include "kit/corrupt_store.h"
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "kit/paths.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 #include "kit/store_lock.h"
 #include "kit/stores/store_folder_watch.h"
 

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QSettings>
 
-#include "kit/anchor_text.h"
+#include "kit/text/anchor_text.h"
 #include "kit/desktop_coordinates.h"
 #include "kit/settings_values.h"
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 
 namespace JsonFields {
 namespace {

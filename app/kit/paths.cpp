@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 
 namespace Paths {
 namespace {

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 namespace MarkdownEdit {
 namespace {

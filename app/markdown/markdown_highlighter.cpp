@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "markdown/markdown_parser.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 namespace MarkdownHighlighter {
 namespace {

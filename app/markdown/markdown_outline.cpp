@@ -1,10 +1,10 @@
 #include "markdown/markdown_outline.h"
 
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 #include <QUuid>
 
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "markdown/markdown_parser.h"
 
 namespace MarkdownOutline {

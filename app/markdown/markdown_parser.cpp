@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 namespace MarkdownParser {
 namespace {

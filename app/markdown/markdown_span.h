@@ -1,7 +1,7 @@
 // One syntax range of a markdown text, in UTF-16 code units, for the note editor's colouring.
 #pragma once
 
-#include "kit/utf16_range.h"
+#include "kit/text/utf16_range.h"
 
 struct MarkdownSpan {
   enum class Kind { heading, bold, italic, code, codeBlock, listMarker, rule, marker };

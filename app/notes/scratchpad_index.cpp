@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <climits>
 
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "kit/json_fields.h"
 
 namespace {

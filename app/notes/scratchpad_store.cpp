@@ -12,12 +12,12 @@
 
 #include "kit/bounded_file.h"
 #include "kit/atomic_file_writer.h"
-#include "kit/graphemes.h"
-#include "kit/iso_date.h"
+#include "kit/text/graphemes.h"
+#include "kit/text/iso_date.h"
 #include "kit/localization_manager.h"
 #include "markdown/markdown_outline.h"
 #include "kit/paths.h"
-#include "kit/utf8.h"
+#include "kit/text/utf8.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "kit/doc_search.h"
+#include "kit/text/doc_search.h"
 #include "markdown/markdown_heading.h"
 
 struct ScratchpadText {

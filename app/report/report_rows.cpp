@@ -6,7 +6,7 @@
 
 #include "report/report_builder.h"
 #include "transcripts/usage_pricing.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "kit/paths.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "groups/file_noise.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "platform/inotify/recursive_watcher.h"
 
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 #include <QUrl>
 
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "kit/paths.h"
 #include "navigation/model/navigator_row_builder.h"
 #include "scm/file_tree_loader.h"

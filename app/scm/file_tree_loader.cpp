@@ -7,7 +7,7 @@
 
 #include "groups/file_noise.h"
 #include "kit/name_order.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "kit/paths.h"
 
 namespace FileTreeLoader {

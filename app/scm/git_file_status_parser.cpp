@@ -1,6 +1,6 @@
 #include "scm/git_file_status_parser.h"
 
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "kit/paths.h"
 
 namespace GitFileStatusParser {

@@ -1,7 +1,7 @@
 #include "scm/git_status_queries.h"
 
-#include "kit/graphemes.h"
-#include "kit/native_name.h"
+#include "kit/text/graphemes.h"
+#include "kit/text/native_name.h"
 #include "scm/git_unmerged_parser.h"
 
 namespace GitWorktrees {

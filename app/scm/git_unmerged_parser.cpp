@@ -1,6 +1,6 @@
 #include "scm/git_unmerged_parser.h"
 
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 
 namespace GitUnmergedParser {
 

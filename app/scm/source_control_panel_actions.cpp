@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "scm/file_tree_store.h"
 #include "scm/git_actions.h"
 #include "scm/source_control_panel_model.h"

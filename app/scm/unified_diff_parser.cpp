@@ -1,7 +1,7 @@
 #include "scm/unified_diff_parser.h"
 
-#include "kit/graphemes.h"
-#include "kit/native_name.h"
+#include "kit/text/graphemes.h"
+#include "kit/text/native_name.h"
 #include "scm/c_unquote.h"
 #include "scm/git_status_queries.h"
 

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 ModelProbe::ModelProbe(Tester tester, QObject* parent) : QObject(parent), tester_(std::move(tester)) {}
 

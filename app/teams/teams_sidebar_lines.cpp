@@ -4,7 +4,7 @@
 #include "teams/sidebar_cards.h"
 #include "groups/work_group_store.h"
 #include "kit/localization_manager.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "kit/bounded_file.h"
-#include "kit/graphemes.h"
-#include "kit/text_lines.h"
-#include "kit/utf8.h"
+#include "kit/text/graphemes.h"
+#include "kit/text/text_lines.h"
+#include "kit/text/utf8.h"
 
 namespace TendrelPreflightAudit {
 namespace {

@@ -1,6 +1,6 @@
 #include "tendrel/tendrel_line_buffer.h"
 
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 #include <QHash>
 

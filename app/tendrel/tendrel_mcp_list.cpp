@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "kit/bounded_file.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 namespace TendrelMcpSpawn {
 namespace {

@@ -1,6 +1,6 @@
 #include "tendrel/tendrel_preflight.h"
 
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 #include "transcripts/usage_pricing.h"
 
 namespace TendrelPreflight {

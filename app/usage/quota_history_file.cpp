@@ -6,7 +6,7 @@
 
 #include "kit/bounded_file.h"
 #include "kit/atomic_file_writer.h"
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "kit/json_lines_writer.h"
 #include "kit/paths.h"
 

@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <cmath>
 
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "kit/json_fields.h"
 #include "usage/quota_json_put.h"
 

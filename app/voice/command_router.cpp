@@ -1,7 +1,7 @@
 #include "voice/command_router.h"
 
 #include "kit/debug_log.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "voice/wake_word_listener.h"
 
 void CommandRouter::route(const QString& text, const QString& source) {

@@ -1,7 +1,7 @@
 #include "voice/speech_recognizer.h"
 
 #include "kit/debug_log.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "voice/qt_audio_input.h"
 #include "voice/sphinx_decoder.h"
 

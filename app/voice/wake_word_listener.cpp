@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "kit/debug_log.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "voice/qt_audio_input.h"
 #include "voice/sphinx_decoder.h"
 

@@ -7,7 +7,7 @@
 #include "worktrees/git_porcelain.h"
 #include "worktrees/git_read.h"
 #include "kit/paths.h"
-#include "kit/utf8.h"
+#include "kit/text/utf8.h"
 
 namespace GitWorktrees {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "worktrees/workspace_store.h"
 #include "kit/paths.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 // Workspace names are kept on one line, as team names are: control characters become spaces.
 AppWorkspace WorkspaceStore::createWorkspace(const QString& name) {

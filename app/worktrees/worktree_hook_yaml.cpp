@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "kit/text_lines.h"
-#include "kit/utf8.h"
+#include "kit/text/text_lines.h"
+#include "kit/text/utf8.h"
 
 namespace WorktreeHookSettings {
 namespace {

@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "scm/commit_message/commit_message_ai.h"
 #include "worktrees/git_tool_runner.h"
 

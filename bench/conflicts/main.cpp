@@ -19,7 +19,7 @@
 #include "groups/file_activity_monitor.h"
 #include "groups/group_announcer.h"
 #include "groups/work_group_store.h"
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "platform/inotify/recursive_watcher.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "groups/group_announcer.h"
 #include "groups/notes_index_cache.h"
 #include "groups/work_group_store.h"
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "kit/paths.h"
 
 namespace {

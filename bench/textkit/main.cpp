@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-#include "kit/doc_search.h"
+#include "kit/text/doc_search.h"
 #include "markdown/markdown_highlighter.h"
 #include "markdown/markdown_outline.h"
 

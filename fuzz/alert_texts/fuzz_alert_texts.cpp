@@ -10,7 +10,7 @@
 
 #include "alerts/alert_event.h"
 #include "alerts/notification_text.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 
 namespace {
 

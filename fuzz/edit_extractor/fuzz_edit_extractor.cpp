@@ -13,7 +13,7 @@
 #include "groups/edit_extractor.h"
 #include "groups/edit_regions.h"
 #include "groups/transcript_edits.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 
 namespace {
 

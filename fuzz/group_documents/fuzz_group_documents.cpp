@@ -16,8 +16,8 @@
 #include "groups/group_documents.h"
 #include "groups/lease_store.h"
 #include "groups/work_group.h"
-#include "kit/graphemes.h"
-#include "kit/utf8.h"
+#include "kit/text/graphemes.h"
+#include "kit/text/utf8.h"
 
 namespace {
 

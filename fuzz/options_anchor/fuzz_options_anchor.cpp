@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kit/anchor_text.h"
+#include "kit/text/anchor_text.h"
 
 namespace {
 

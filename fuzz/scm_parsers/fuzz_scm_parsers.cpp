@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "scm/c_unquote.h"
 #include "scm/git_file_status_parser.h"
 #include "scm/git_unmerged_parser.h"

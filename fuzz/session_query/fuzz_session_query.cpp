@@ -20,7 +20,7 @@
 #include "groups/lease_store.h"
 #include "groups/work_group_store.h"
 #include "notes/scratchpad_store.h"
-#include "kit/utf8.h"
+#include "kit/text/utf8.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kit/shell_words.h"
+#include "kit/text/shell_words.h"
 #include "navigation/model/menus/place_menu_tables.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "kit/toaster.h"
 #include "kit/widgets/toast_panel.h"
 #include "vault/env_redactor.h"
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 
 namespace {
 

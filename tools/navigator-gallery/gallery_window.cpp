@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "navigation/view/navigator_badge.h"
-#include "kit/widgets/navigator_cursor_stack.h"
+#include "kit/widgets/navigator/navigator_cursor_stack.h"
 #include "navigation/view/navigator_disclosure.h"
 #include "kit/navigator_hint_center.h"
 #include "navigation/view/navigator_hint_layer.h"

@@ -31,7 +31,7 @@
 #include "scm/diff/view/three_way_diff_viewer_view.h"
 #include "scm/pull_request/view/pull_request_sheet.h"
 #include "scm/recent_work_cache.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "kit/paths.h"
 #include "scm/file_tree_store.h"
 #include "scm/source_control_panel_model.h"

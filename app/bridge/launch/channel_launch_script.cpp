@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "kit/paths.h"
-#include "kit/shell_words.h"
+#include "kit/text/shell_words.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/hairline_divider.h"
 #include "markdown/view/markdown_text.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 #include "kit/widgets/superficie_de_clique.h"
 
 namespace {

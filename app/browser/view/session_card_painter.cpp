@@ -12,7 +12,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/symbols.h"
 #include "markdown/markdown_inline.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace SessionCardPainter {
 

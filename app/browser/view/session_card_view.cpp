@@ -18,7 +18,7 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 using SessionCardTexts::MenuEntry;
 

@@ -16,7 +16,7 @@
 #include "kit/theme.h"
 #include "kit/toaster.h"
 #include "live/session_messenger.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

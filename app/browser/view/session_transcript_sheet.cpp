@@ -15,7 +15,7 @@
 #include "kit/toaster.h"
 #include "markdown/view/markdown_text.h"
 #include "usage/usage_format.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/url_opener.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 SessionsView::SessionsView(SessionsStore* store, ChannelManager* channel, ConflictDetector& conflicts, Hooks hooks,
                            SessionAdvisor* advisor, QWidget* parent)

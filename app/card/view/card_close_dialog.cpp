@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "kit/localization_manager.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 CardCloseDialog::CardCloseDialog(const QString& displayName, bool shell, QWidget* parent) : ConfirmationSheet(parent) {
   setAttribute(Qt::WA_DeleteOnClose);

@@ -7,7 +7,7 @@
 #include "kit/widgets/plain_tooltip.h"
 #include "kit/theme.h"
 #include "kit/widgets/symbols.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 constexpr qreal kFooterSymbol = 9;

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 constexpr int kNameAddressGap = 4;

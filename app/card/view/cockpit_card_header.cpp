@@ -46,7 +46,7 @@
 #include "vault/env_redactor.h"
 #include "cockpit/card_registry.h"
 #include "vault/user_stores.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "kit/widgets/plain_tooltip.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
-#include "kit/widgets/navigator_hint_modifier.h"
+#include "kit/widgets/navigator/navigator_hint_modifier.h"
 #include "usage/usage_format.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

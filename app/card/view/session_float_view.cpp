@@ -19,7 +19,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/floating_panel.h"
 #include "kit/widgets/icon_button.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

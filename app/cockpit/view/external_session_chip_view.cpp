@@ -20,7 +20,7 @@
 #include "kit/widgets/symbols.h"
 #include "live/session_host_finder.h"
 #include "vault/env_redactor.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 WalkieTalkieListView::WalkieTalkieListView(QScrollArea* scroller, QWidget* parent) : QWidget(parent), viewport_(scroller->viewport()) {
   setObjectName(QStringLiteral("walkieList"));

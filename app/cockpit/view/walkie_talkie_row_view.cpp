@@ -10,7 +10,7 @@
 #include "kit/display_fonts.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 WalkieTalkieRowView::WalkieTalkieRowView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("walkieRow"));

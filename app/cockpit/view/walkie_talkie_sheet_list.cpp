@@ -15,7 +15,7 @@
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/icon_button.h"
 #include "kit/widgets/symbol_view.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 QWidget* WalkieTalkieSheet::buildFilterRow() {
   auto* row = new QWidget(this);

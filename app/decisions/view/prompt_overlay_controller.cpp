@@ -9,7 +9,7 @@
 #include "kit/widgets/keyable_panel.h"
 #include "decisions/view/panel_focus_return.h"
 #include "decisions/view/prompt_overlay_view.h"
-#include "kit/anchor_text.h"
+#include "kit/text/anchor_text.h"
 #include "kit/app_screen.h"
 #include "kit/desktop_coordinates.h"
 #include "kit/widgets/floating_panel.h"

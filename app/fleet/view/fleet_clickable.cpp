@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-#include "kit/widgets/navigator_pointer_modifier.h"
+#include "kit/widgets/navigator/navigator_pointer_modifier.h"
 
 FleetClickable::FleetClickable(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_Hover);

@@ -7,7 +7,7 @@
 #include "fleet/fleet_texts.h"
 #include "kit/theme.h"
 #include "kit/widgets/symbols.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace FleetPaint {
 

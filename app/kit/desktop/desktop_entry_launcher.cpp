@@ -11,7 +11,7 @@
 
 #include <sys/syscall.h>
 
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 
 #include "kit/desktop/desktop_entry_launcher.h"
 #include "kit/settings_values.h"
-#include "kit/shell_words.h"
+#include "kit/text/shell_words.h"
 
 namespace TerminalLauncher {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "kit/process/close_on_exec.h"
 #include "kit/process/file_descriptor_limit.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 
 namespace ChildProcess {
 namespace {

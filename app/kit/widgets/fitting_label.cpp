@@ -6,7 +6,7 @@
 #include <QPen>
 #include <cmath>
 
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 constexpr qreal kFittingStep = 0.5;

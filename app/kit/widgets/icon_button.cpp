@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "kit/navigator_hint_center.h"
-#include "kit/widgets/navigator_hint_modifier.h"
-#include "kit/widgets/navigator_pointer_modifier.h"
+#include "kit/widgets/navigator/navigator_hint_modifier.h"
+#include "kit/widgets/navigator/navigator_pointer_modifier.h"
 #include "kit/widgets/symbols.h"
 
 IconButton::IconButton(const QString& symbol, const QString& help, QWidget* parent)

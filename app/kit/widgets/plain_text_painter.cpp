@@ -1,5 +1,5 @@
 #include "kit/widgets/plain_text_painter.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

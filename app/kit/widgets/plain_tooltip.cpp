@@ -1,6 +1,6 @@
 #include "kit/widgets/plain_tooltip.h"
 
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace PlainTooltip {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "kit/theme.h"
-#include "kit/widgets/navigator_cursor_stack.h"
+#include "kit/widgets/navigator/navigator_cursor_stack.h"
 
 ResizeHandle::ResizeHandle(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
   if (options_.axis == Qt::Vertical) {

@@ -18,8 +18,6 @@ class SessionProgramIcon : public QWidget {
   // The icon drawn into the square `square`, for rows that paint their icon themselves.
   static void paint(QPainter& painter, const QRectF& square, bool shell);
 
-  bool isShell() const { return shell_; }
-  qreal side() const { return size_; }
   QSize sizeHint() const override;
   // The rectangle the logo takes inside a square of `side` for an image of `image` size.
   static QRectF fitted(const QSizeF& image, qreal side);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "markdown/markdown_span.h"
-#include "kit/utf16_range.h"
+#include "kit/text/utf16_range.h"
 
 namespace MarkdownBlockSpans {
 

@@ -12,7 +12,7 @@
 #include <QTextCharFormat>
 
 #include "markdown/markdown_span.h"
-#include "kit/utf16_range.h"
+#include "kit/text/utf16_range.h"
 
 class MarkdownEditorView : public QPlainTextEdit {
   Q_OBJECT

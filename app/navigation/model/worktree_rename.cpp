@@ -1,6 +1,6 @@
 #include "navigation/model/worktree_rename.h"
 
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 void WorktreeRename::begin(const std::optional<QString>& worktreeKey, const QString& display) {
   draft = display;

@@ -6,7 +6,7 @@
 
 #include "navigation/navigator_control_look.h"
 #include "kit/navigator_hint_center.h"
-#include "kit/widgets/navigator_pointer_modifier.h"
+#include "kit/widgets/navigator/navigator_pointer_modifier.h"
 #include "kit/widgets/symbols.h"
 
 namespace {

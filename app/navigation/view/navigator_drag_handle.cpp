@@ -12,7 +12,7 @@
 #include <QPointer>
 
 #include "navigation/navigator_control_look.h"
-#include "kit/widgets/navigator_cursor_stack.h"
+#include "kit/widgets/navigator/navigator_cursor_stack.h"
 #include "kit/navigator_hint_center.h"
 #include "kit/widgets/symbols.h"
 #include "kit/display_fonts.h"

@@ -10,7 +10,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/symbols.h"
 #include "kit/navigator_hint_center.h"
-#include "kit/widgets/navigator_hint_modifier.h"
+#include "kit/widgets/navigator/navigator_hint_modifier.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "navigation/navigator_control_look.h"
-#include "kit/widgets/navigator_pointer_modifier.h"
+#include "kit/widgets/navigator/navigator_pointer_modifier.h"
 #include "kit/widgets/symbols.h"
 
 namespace {

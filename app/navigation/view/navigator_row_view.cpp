@@ -12,7 +12,7 @@
 #include "navigation/navigator_control_look.h"
 #include "navigation/view/navigator_drag_handle.h"
 #include "kit/navigator_hint_center.h"
-#include "kit/widgets/navigator_hint_modifier.h"
+#include "kit/widgets/navigator/navigator_hint_modifier.h"
 #include "navigation/view/navigator_action_button.h"
 #include "navigation/view/navigator_sync_badges.h"
 #include "navigation/navigator_text_widths.h"

@@ -5,8 +5,8 @@
 
 #include "navigation/navigator_control_look.h"
 #include "kit/navigator_hint_center.h"
-#include "kit/widgets/navigator_hint_modifier.h"
-#include "kit/widgets/navigator_pointer_modifier.h"
+#include "kit/widgets/navigator/navigator_hint_modifier.h"
+#include "kit/widgets/navigator/navigator_pointer_modifier.h"
 #include "kit/widgets/symbols.h"
 #include "kit/theme.h"
 

@@ -11,9 +11,9 @@
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/sheet_layout.h"
 #include "kit/display_fonts.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "kit/localization_manager.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 #include "kit/theme.h"
 #include "kit/widgets/superficie_de_clique.h"
 

@@ -18,7 +18,7 @@
 #include "kit/widgets/sheet_layout.h"
 #include "notes/scratchpad_store.h"
 #include "kit/display_fonts.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/superficie_de_clique.h"

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "markdown/markdown_edit.h"
-#include "kit/utf16_range.h"
+#include "kit/text/utf16_range.h"
 
 class MarkdownEditorView;
 class QLabel;

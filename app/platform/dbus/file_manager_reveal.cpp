@@ -5,7 +5,7 @@
 #include <QDBusPendingReply>
 #include <QUrl>
 
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "platform/dbus/session_bus.h"
 
 namespace FileManagerReveal {

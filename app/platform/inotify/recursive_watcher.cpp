@@ -21,7 +21,7 @@
 #include <cerrno>
 
 #include "kit/debug_log.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QDateTime>
 
 #include "kit/duration_format.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
 #include "report/pdf/report_page_view.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "kit/display_fonts.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace ReportPdfText {
 

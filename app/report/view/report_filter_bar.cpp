@@ -24,7 +24,7 @@
 #include "report/report_store.h"
 #include "report/view/report_export.h"
 #include "report/view/report_view_style.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

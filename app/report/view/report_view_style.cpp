@@ -10,7 +10,7 @@
 #include "kit/localization_manager.h"
 #include "kit/widgets/plain_label.h"
 #include "report/report_chip_color.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace ReportViewStyle {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "kit/localization_manager.h"
 
 namespace AppleIntelligenceClient {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "scm/commit_message/commit_message_ai.h"
 #include "scm/commit_message/commit_message_ai_variable.h"
 

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 
 #include "kit/debug_log.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "scm/explorer_rows.h"
 #include "scm/file_tree_loader.h"
 #include "scm/view/file_tree_view.h"

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "kit/paths.h"
 #include "kit/toaster.h"
 #include "platform/dbus/file_manager_reveal.h"

@@ -7,7 +7,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/symbols.h"
 #include "scm/explorer_rows.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
-#include "kit/widgets/open_file_in_menu.h"
-#include "kit/widgets/open_in_menu.h"
+#include "kit/widgets/menus/open_file_in_menu.h"
+#include "kit/widgets/menus/open_in_menu.h"
 #include "scm/explorer_rows.h"
 #include "scm/view/file_tree_actions.h"
 #include "scm/view/file_tree_row_painter.h"

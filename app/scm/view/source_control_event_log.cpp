@@ -8,7 +8,7 @@
 #include <QScrollBar>
 
 #include "kit/debug_log.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "kit/widgets/icon_button.h"
 #include "scm/diff/view/diff_scroll_panel.h"
 #include "scm/diff/view/diff_sheet_body.h"

@@ -10,14 +10,14 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
-#include "kit/widgets/open_file_in_icon_menu.h"
-#include "kit/widgets/open_file_in_menu.h"
+#include "kit/widgets/menus/open_file_in_icon_menu.h"
+#include "kit/widgets/menus/open_file_in_menu.h"
 #include "scm/diff/external_open.h"
 #include "scm/view/file_tree_actions.h"
 #include "kit/widgets/icon_button.h"
 #include "scm/view/source_control_button_look.h"
 #include "scm/view/source_control_path_button.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "kit/display_fonts.h"
 #include "kit/theme.h"
-#include "kit/widgets/navigator_pointer_modifier.h"
+#include "kit/widgets/navigator/navigator_pointer_modifier.h"
 
 SourceControlPathButton::SourceControlPathButton(QWidget* parent) : QWidget(parent) {
   setFont(DisplayFonts::system(11));

@@ -8,7 +8,7 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
-#include "kit/widgets/navigator_pointer_modifier.h"
+#include "kit/widgets/navigator/navigator_pointer_modifier.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbols.h"
 #include "kit/widgets/icon_button.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "scm/diff/view/agent_edit_diff_viewer_view.h"
 #include "scm/diff/view/agent_session_edits_viewer_view.h"
 #include "scm/diff/view/combined_diff_viewer_view.h"

@@ -16,7 +16,7 @@
 #include "screen/view/frame_decoration_view.h"
 #include "platform/x11/compositor_watch.h"
 #include "kit/widgets/floating_panel.h"
-#include "kit/anchor_text.h"
+#include "kit/text/anchor_text.h"
 #include "kit/app_screen.h"
 #include "kit/desktop_coordinates.h"
 #include "kit/localization_manager.h"

@@ -12,7 +12,7 @@
 #include "kit/app_screen.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 #include "settings/view/settings_style.h"
 
 DisplaySection::DisplaySection(SettingsBindings bindings, QWidget* parent)

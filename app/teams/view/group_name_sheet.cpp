@@ -11,7 +11,7 @@
 #include "groups/work_group_store.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/superficie_de_clique.h"

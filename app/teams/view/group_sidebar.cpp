@@ -16,7 +16,7 @@
 #include "groups/work_group_store.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 #include "kit/theme.h"
 #include "kit/toaster.h"
 #include "kit/widgets/plain_label.h"

@@ -9,7 +9,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/hairline_divider.h"
 #include "kit/widgets/plain_label.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace PreflightSheetParts {
 

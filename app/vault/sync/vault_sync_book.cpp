@@ -8,7 +8,7 @@
 #include "kit/atomic_file_writer.h"
 #include "kit/bounded_file.h"
 #include "kit/debug_log.h"
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "kit/json_fields.h"
 #include "kit/paths.h"
 

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "kit/json_fields.h"
 #include "vault/env_vault_crypto.h"
 #include "vault/env_vault_portable.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 
 namespace VaultSyncPassword {
 namespace {

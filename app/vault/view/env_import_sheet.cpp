@@ -21,7 +21,7 @@
 #include "kit/bounded_file.h"
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 #include "kit/theme.h"
 #include "vault/env_dotenv_parser.h"
 #include "vault/env_vault_store.h"

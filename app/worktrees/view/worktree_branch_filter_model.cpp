@@ -1,7 +1,7 @@
 #include "worktrees/view/worktree_branch_filter_model.h"
 
 #include "kit/localization_manager.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 WorktreeBranchFilterModel::WorktreeBranchFilterModel(QObject* parent) : QAbstractListModel(parent) {}
 

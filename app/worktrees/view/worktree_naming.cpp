@@ -7,7 +7,7 @@
 #include "worktrees/worktree_changes.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 namespace WorktreeNaming {
 namespace {

@@ -16,7 +16,7 @@
 #include "kit/paths.h"
 #include "kit/toaster.h"
 #include "navigation/posted_call.h"
-#include "kit/widgets/navigator_folder_chooser.h"
+#include "kit/widgets/navigator/navigator_folder_chooser.h"
 #include "tendrel/ambrel_config.h"
 #include "worktrees/view/navigator_project_picker_view.h"
 #include "worktrees/view/navigator_worktree_picker_view.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/session_query_ops.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "session_query_values.h"
 #include "support/transcript_files.h"
 

@@ -11,7 +11,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "live/session_registry.h"
 #include "session_query_server_rig.h"
 #include "usage/usage_history_store.h"

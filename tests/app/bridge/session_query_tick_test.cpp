@@ -12,7 +12,7 @@
 
 #include "groups/group_announcer.h"
 #include "groups/work_group_store.h"
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "live/session_registry.h"
 #include "session_query_server_rig.h"
 #include "support/fake_agent.h"

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "gateway_http_fixture.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 
 namespace {
 

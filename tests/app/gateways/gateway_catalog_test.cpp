@@ -11,7 +11,7 @@
 #include "gateway_http_fixture.h"
 #include "gateways/gateway_model_cache.h"
 #include "kit/debug_log.h"
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "kit/network/network_access.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "groups/announced_memory.h"
 #include "groups/conflict_detector.h"
 #include "groups/work_group_store.h"
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "support/fake_agent.h"
 #include "support/test_env.h"
 #include "support/transcript_files.h"

@@ -8,7 +8,7 @@
 
 #include "group_test_support.h"
 #include "groups/work_group_store.h"
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 
 using grouptest::live;
 

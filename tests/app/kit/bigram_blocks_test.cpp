@@ -1,4 +1,4 @@
-#include "kit/bigram_blocks.h"
+#include "kit/text/bigram_blocks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "kit/doc_search.h"
+#include "kit/text/doc_search.h"
 
-#include "kit/bigram_blocks.h"
+#include "kit/text/bigram_blocks.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "kit/process/child_process.h"
 #include "kit/name_order.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "kit/paths.h"
 
 TEST(NativeName, EveryByteComesBackAndInvalidOnesShowAsReplacements) {

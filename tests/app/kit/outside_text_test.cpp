@@ -1,10 +1,10 @@
 // Outside names drawn on one line: what could make one pose as another, or break the line, is
 // dropped or shown as a space; everything else is kept as it stands.
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 #include <gtest/gtest.h>
 
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kit/shell_words.h"
+#include "kit/text/shell_words.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "markdown/markdown_parser.h"
 #include "support/markdown_heading_cases.h"
 

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "kit/theme.h"
-#include "kit/widgets/navigator_cursor_stack.h"
+#include "kit/widgets/navigator/navigator_cursor_stack.h"
 #include "kit/navigator_hint_center.h"
 #include "support/fake_clock.h"
 

@@ -9,7 +9,7 @@
 
 #include "kit/widgets/symbols.h"
 #include "navigation/view/navigator_filter_bar.h"
-#include "kit/widgets/navigator_hint_modifier.h"
+#include "kit/widgets/navigator/navigator_hint_modifier.h"
 #include "navigation_test_support.h"
 
 namespace {

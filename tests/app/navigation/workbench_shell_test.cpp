@@ -22,7 +22,7 @@
 #include "cockpit/cockpit_restore.h"
 #include "git_fixture.h"
 #include "navigation/view/footer/navigator_usage_footer.h"
-#include "kit/widgets/navigator_folder_chooser.h"
+#include "kit/widgets/navigator/navigator_folder_chooser.h"
 #include "kit/widgets/resize_handle.h"
 #include "navigation/view/navigator_pane.h"
 #include "navigation/view/navigator_row_view.h"

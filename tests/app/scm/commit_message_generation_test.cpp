@@ -14,7 +14,7 @@
 #include "cockpit/cockpit_store.h"
 #include "vault/user_stores.h"
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "scm/commit_message/commit_message_ai.h"
 #include "scm/commit_message/commit_message_ai_settings.h"
 #include "scm/commit_message/commit_message_generator.h"

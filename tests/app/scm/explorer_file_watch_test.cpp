@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "kit/debug_log.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "scm_repo_fixture.h"
 #include "support/test_env.h"
 

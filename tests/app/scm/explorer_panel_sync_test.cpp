@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "kit/paths.h"
 #include "scm/explorer_file_watch.h"
 #include "scm/file_tree_store.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "kit/paths.h"
 #include "scm/file_tree_loader.h"
 #include "scm/file_tree_store.h"

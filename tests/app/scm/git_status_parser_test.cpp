@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "scm/git_file_status_parser.h"
 #include "scm/git_unmerged_parser.h"
 

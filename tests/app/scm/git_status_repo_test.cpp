@@ -5,7 +5,7 @@
 
 #include "cockpit/cockpit_store.h"
 #include "vault/user_stores.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "scm/file_tree_store.h"
 #include "scm/git_file_status_parser.h"
 #include "scm/git_status_queries.h"

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "kit/process/child_process.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "worktrees/git_tool_runner.h"
 
 namespace scmtest {

@@ -10,7 +10,7 @@
 #include "cockpit/cockpit_store.h"
 #include "vault/user_stores.h"
 #include "cockpit/live_matching.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "scm/file_tree_store.h"
 #include "scm/source_control_panel_model.h"
 #include "scm_repo_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "scm/c_unquote.h"
 #include "scm/git_status_queries.h"
 #include "scm/unified_diff_parser.h"

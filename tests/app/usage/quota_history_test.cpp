@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "support/test_env.h"
 #include "usage/quota_history_file.h"
 #include "usage/quota_history_stats.h"

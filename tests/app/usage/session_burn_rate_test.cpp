@@ -2,7 +2,7 @@
 // fifteen-minute horizon, and the cases that publish no burn.
 #include <gtest/gtest.h>
 
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 #include "usage/session_burn_rate.h"
 
 namespace {

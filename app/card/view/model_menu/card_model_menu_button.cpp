@@ -9,7 +9,7 @@
 #include "kit/widgets/bar_icon.h"
 #include "kit/widgets/plain_tooltip.h"
 #include "kit/widgets/symbols.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 CardModelMenuButton::CardModelMenuButton(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("cardModelMenu"));

@@ -6,7 +6,7 @@
 
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 #include "worktrees/repo_queries.h"
 
 HandoffBranchName::HandoffBranchName(const GitRepo& repo) {

@@ -1,7 +1,7 @@
 #include "navigation/model/menus/place_menu_tables.h"
 
 #include "kit/localization_manager.h"
-#include "kit/shell_words.h"
+#include "kit/text/shell_words.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "navigation/model/workspaces/navigator_workspace_flows.h"
 
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 #include "worktrees/workspace_store.h"
 
 NavigatorWorkspaceFlows::NavigatorWorkspaceFlows(WorkspaceStore& workspace, std::function<void()> rescan,

@@ -11,7 +11,7 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
-#include "kit/widgets/navigator_cursor_stack.h"
+#include "kit/widgets/navigator/navigator_cursor_stack.h"
 #include "kit/widgets/plain_label.h"
 #include "navigation/view/footer/navigator_usage_footer_texts.h"
 #include "navigation/view/footer/navigator_usage_popover.h"

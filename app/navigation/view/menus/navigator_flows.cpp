@@ -10,7 +10,7 @@
 #include "cockpit/live_matching.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 #include "kit/toaster.h"
 #include "navigation/model/menus/handoff_branch_name.h"
 #include "navigation/model/menus/worktree_branch_match.h"

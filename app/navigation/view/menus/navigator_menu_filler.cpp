@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "kit/debug_log.h"
-#include "kit/widgets/open_in_menu.h"
+#include "kit/widgets/menus/open_in_menu.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbol_view.h"
 #include "navigation/view/navigator_disclosure.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 MergedSectionRowContent::MergedSectionRowContent(const MergedSectionRowLook& look, std::function<void()> onToggle,
                                                  QWidget* parent)

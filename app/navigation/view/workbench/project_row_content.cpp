@@ -8,7 +8,7 @@
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbol_view.h"
 #include "navigation/view/navigator_disclosure.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 ProjectRowContent::ProjectRowContent(const ProjectRowLook& look, std::function<void()> onToggleCollapsed,
                                      QWidget* parent)

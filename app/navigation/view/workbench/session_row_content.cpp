@@ -11,7 +11,7 @@
 #include "navigation/view/navigator_badge.h"
 #include "navigation/view/navigator_disclosure.h"
 #include "kit/widgets/session_program_icon.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include "navigation/view/menus/navigator_dialogs.h"
 #include "navigation/view/menus/navigator_menus.h"
 #include "navigation/view/navigator_filter_bar.h"
-#include "kit/widgets/navigator_folder_chooser.h"
+#include "kit/widgets/navigator/navigator_folder_chooser.h"
 #include "navigation/view/navigator_pane.h"
 #include "navigation/view/navigator_resize_handles.h"
 #include "navigation/view/navigator_row_view.h"
@@ -53,7 +53,7 @@
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
 #include "vault/user_stores.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-#include "kit/widgets/navigator_pointer_modifier.h"
+#include "kit/widgets/navigator/navigator_pointer_modifier.h"
 #include "kit/navigator_hint_center.h"
 
 WorktreeNameLabel::WorktreeNameLabel(QWidget* parent) : ElidedLabel(parent), singleClick_(new QTimer(this)) {

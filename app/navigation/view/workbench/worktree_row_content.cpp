@@ -10,7 +10,7 @@
 #include "navigation/view/workbench/navigator_status_dot.h"
 #include "navigation/view/workbench/worktree_name_label.h"
 #include "navigation/view/workbench/worktree_rename_field.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 WorktreeRowContent::WorktreeRowContent(const WorktreeRowLook& look, Actions actions, const QString& draft, bool focus,
                                        QWidget* parent)

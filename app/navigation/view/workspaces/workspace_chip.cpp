@@ -7,13 +7,13 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
-#include "kit/widgets/navigator_pointer_modifier.h"
+#include "kit/widgets/navigator/navigator_pointer_modifier.h"
 #include "kit/widgets/symbols.h"
 #include "navigation/navigator_control_look.h"
 #include "kit/navigator_hint_center.h"
-#include "kit/widgets/navigator_hint_modifier.h"
+#include "kit/widgets/navigator/navigator_hint_modifier.h"
 #include "worktrees/workspace_store.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

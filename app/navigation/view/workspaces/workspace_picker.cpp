@@ -10,11 +10,11 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/hairline_divider.h"
-#include "kit/widgets/navigator_pointer_modifier.h"
+#include "kit/widgets/navigator/navigator_pointer_modifier.h"
 #include "kit/widgets/symbols.h"
 #include "navigation/model/workspaces/navigator_workspace_flows.h"
 #include "worktrees/workspace_store.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
-#include "kit/widgets/navigator_pointer_modifier.h"
+#include "kit/widgets/navigator/navigator_pointer_modifier.h"
 #include "kit/widgets/symbols.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "scm/diff/view/diff_sheet_body.h"
 #include "scm/diff/view/diff_sheet_header.h"
 #include "scm/recent_work_cache.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 AgentEditDiffViewerView::AgentEditDiffViewerView(const QString& relativePath, const QString& worktreePath,
                                                  const QString& sessionId, const QString& sessionName,

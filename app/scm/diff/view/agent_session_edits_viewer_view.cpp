@@ -11,7 +11,7 @@
 #include "scm/diff/view/diff_scroll_panel.h"
 #include "scm/diff/view/diff_sheet_body.h"
 #include "scm/recent_work_cache.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 AgentSessionEditsViewerView::AgentSessionEditsViewerView(const QString& worktreePath, const QString& sessionId,
                                                          const QString& sessionName, RecentWorkCache* recentWork,

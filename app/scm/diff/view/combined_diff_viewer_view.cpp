@@ -13,7 +13,7 @@
 #include "scm/diff/view/diff_viewer_presenter.h"
 #include "scm/diff/view/diff_viewer_view.h"
 #include "worktrees/git_tool_runner.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 CombinedDiffViewerView::CombinedDiffViewerView(const QString& worktreePath, QWidget* parent)
     : DiffSheet(QSize(900, 440), QSize(1080, 560), parent), worktreePath_(worktreePath) {

@@ -11,7 +11,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/icon_button.h"
 #include "kit/widgets/plain_label.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 DiffSheetHeader::DiffSheetHeader(const QString& title, const QString& subtitle, QWidget* parent)
     : QWidget(parent), title_(OutsideText::oneLine(title)), subtitle_(OutsideText::oneLine(subtitle)) {

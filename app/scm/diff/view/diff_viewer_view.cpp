@@ -10,7 +10,7 @@
 #include "scm/diff/view/diff_sheet_body.h"
 #include "scm/diff/view/diff_sheet_header.h"
 #include "worktrees/git_tool_runner.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 DiffViewerView::DiffViewerView(const QString& relativePath, bool staged, const QString& worktreePath, QWidget* parent)
     : DiffSheet(QSize(900, 440), QSize(1080, 560), parent),

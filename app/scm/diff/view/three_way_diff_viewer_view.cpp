@@ -16,7 +16,7 @@
 #include "scm/diff/view/diff_sheet_body.h"
 #include "scm/diff/view/diff_sheet_header.h"
 #include "worktrees/git_tool_runner.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

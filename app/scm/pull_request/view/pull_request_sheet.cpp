@@ -22,7 +22,7 @@
 #include "scm/pull_request/pull_request_creation.h"
 #include "scm/pull_request/pull_request_helper.h"
 #include "worktrees/git_tool_runner.h"
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "cockpit/cockpit_layout_state.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
-#include "kit/widgets/navigator_cursor_stack.h"
+#include "kit/widgets/navigator/navigator_cursor_stack.h"
 
 namespace {
 

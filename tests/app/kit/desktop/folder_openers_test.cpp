@@ -8,9 +8,9 @@
 #include <QUrl>
 
 #include "kit/desktop/desktop_entry.h"
-#include "kit/widgets/open_file_in_icon_menu.h"
-#include "kit/widgets/open_file_in_menu.h"
-#include "kit/widgets/open_in_menu.h"
+#include "kit/widgets/menus/open_file_in_icon_menu.h"
+#include "kit/widgets/menus/open_file_in_menu.h"
+#include "kit/widgets/menus/open_in_menu.h"
 #include "support/test_env.h"
 
 namespace {

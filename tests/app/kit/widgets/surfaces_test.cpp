@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "kit/widgets/navigator_pointer_modifier.h"
+#include "kit/widgets/navigator/navigator_pointer_modifier.h"
 #include "kit/widgets/superficie_de_clique.h"
 #include "kit/theme.h"
 

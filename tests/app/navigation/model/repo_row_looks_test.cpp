@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "kit/paths.h"
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 #include "navigation/model/navigator_row_builder.h"
 #include "navigation/model/project_row_look.h"
 #include "navigation/model/worktree_rename.h"

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "bus_mocks.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "support/test_env.h"
 
 namespace {

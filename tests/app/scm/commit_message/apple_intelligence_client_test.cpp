@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "kit/localization_manager.h"
 #include "scm/commit_message/apple_intelligence_client.h"
 #include "scm/commit_message/apple_intelligence_commit_message.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 #include "scm/commit_message/commit_message_ai.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "../scm_repo_fixture.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "scm/diff/diff_loads.h"
 #include "support/test_env.h"
 #include "worktrees/git_tool_runner.h"

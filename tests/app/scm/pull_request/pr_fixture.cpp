@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "support/test_env.h"
 
 namespace prtest {

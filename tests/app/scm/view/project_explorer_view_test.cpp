@@ -12,7 +12,7 @@
 #include <QScrollBar>
 
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "kit/paths.h"
 #include "kit/theme.h"
 #include "scm/explorer_rows.h"

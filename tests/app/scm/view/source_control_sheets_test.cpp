@@ -10,7 +10,7 @@
 #include "../scm_workspace.h"
 #include "cockpit/cockpit_store.h"
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "scm/diff/view/diff_sheet_header.h"
 #include "scm/diff/view/diff_viewer_view.h"
 #include "scm/diff/view/three_way_diff_viewer_view.h"

@@ -14,7 +14,7 @@
 #include "kit/widgets/keyable_panel.h"
 #include "screen/view/crop_options_view.h"
 #include "screen/view/frame_select_controller.h"
-#include "kit/anchor_text.h"
+#include "kit/text/anchor_text.h"
 #include "kit/app_screen.h"
 #include "kit/desktop_coordinates.h"
 #include "kit/localization_manager.h"

@@ -10,7 +10,7 @@
 
 #include "cockpit/view/cockpit_view.h"
 #include "git_fixture.h"
-#include "kit/widgets/navigator_folder_chooser.h"
+#include "kit/widgets/navigator/navigator_folder_chooser.h"
 #include "store_fixture.h"
 #include "support/toast_watch.h"
 #include "support/view_stores.h"

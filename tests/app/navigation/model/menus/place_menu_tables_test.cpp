@@ -7,7 +7,7 @@
 #include <QProcess>
 
 #include "git_fixture.h"
-#include "kit/shell_words.h"
+#include "kit/text/shell_words.h"
 #include "navigation/model/menus/place_menu_tables.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "../../scm_repo_fixture.h"
 #include "catalog/cc_transcript.h"
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 #include "kit/theme.h"
 #include "scm/diff/external_open.h"
 #include "scm/diff/view/agent_edit_diff_viewer_view.h"

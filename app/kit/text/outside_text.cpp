@@ -1,4 +1,4 @@
-#include "kit/outside_text.h"
+#include "kit/text/outside_text.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "kit/widgets/open_file_in_menu.h"
+#include "kit/widgets/menus/open_file_in_menu.h"
 
 #include "kit/desktop/folder_openers.h"
-#include "kit/widgets/open_in_menu.h"
+#include "kit/widgets/menus/open_in_menu.h"
 #include "kit/localization_manager.h"
 
 OpenFileInMenu::OpenFileInMenu(const QString& path, QWidget* parent)

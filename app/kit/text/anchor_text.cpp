@@ -1,4 +1,4 @@
-#include "kit/anchor_text.h"
+#include "kit/text/anchor_text.h"
 
 #include <QList>
 #include <QLocale>

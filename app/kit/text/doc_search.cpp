@@ -1,12 +1,12 @@
-#include "kit/doc_search.h"
+#include "kit/text/doc_search.h"
 
 #include <QHash>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "kit/bigram_blocks.h"
-#include "kit/graphemes.h"
+#include "kit/text/bigram_blocks.h"
+#include "kit/text/graphemes.h"
 
 namespace DocSearch {
 

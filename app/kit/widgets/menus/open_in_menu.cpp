@@ -1,4 +1,4 @@
-#include "kit/widgets/open_in_menu.h"
+#include "kit/widgets/menus/open_in_menu.h"
 
 #include <QAction>
 

@@ -1,9 +1,9 @@
-#include "kit/widgets/navigator_pointer_modifier.h"
+#include "kit/widgets/navigator/navigator_pointer_modifier.h"
 
 #include <QEvent>
 #include <QWidget>
 
-#include "kit/widgets/navigator_cursor_stack.h"
+#include "kit/widgets/navigator/navigator_cursor_stack.h"
 
 NavigatorPointerModifier::NavigatorPointerModifier(QWidget* target) : QObject(target) {
   target->installEventFilter(this);

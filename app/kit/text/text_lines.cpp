@@ -1,4 +1,4 @@
-#include "kit/text_lines.h"
+#include "kit/text/text_lines.h"
 
 #include <algorithm>
 

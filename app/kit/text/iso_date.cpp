@@ -1,4 +1,4 @@
-#include "kit/iso_date.h"
+#include "kit/text/iso_date.h"
 
 #include <QTimeZone>
 

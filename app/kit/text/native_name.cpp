@@ -1,4 +1,4 @@
-#include "kit/native_name.h"
+#include "kit/text/native_name.h"
 
 namespace NativeName {
 

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 
 namespace DocSearch {
 

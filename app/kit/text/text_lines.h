@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "kit/utf16_range.h"
+#include "kit/text/utf16_range.h"
 
 namespace TextLines {
 

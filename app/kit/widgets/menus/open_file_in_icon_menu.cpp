@@ -1,9 +1,9 @@
-#include "kit/widgets/open_file_in_icon_menu.h"
+#include "kit/widgets/menus/open_file_in_icon_menu.h"
 
 #include <QStyle>
 
 #include "kit/localization_manager.h"
-#include "kit/widgets/open_file_in_menu.h"
+#include "kit/widgets/menus/open_file_in_menu.h"
 
 OpenFileInIconMenu::OpenFileInIconMenu(const QString& path, QWidget* parent)
     : QToolButton(parent), menu_(new OpenFileInMenu(path, this)) {

@@ -1,4 +1,4 @@
-#include "kit/widgets/navigator_folder_chooser.h"
+#include "kit/widgets/navigator/navigator_folder_chooser.h"
 
 #include <QFileDialog>
 #include <QPointer>

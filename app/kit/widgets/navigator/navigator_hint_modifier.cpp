@@ -1,4 +1,4 @@
-#include "kit/widgets/navigator_hint_modifier.h"
+#include "kit/widgets/navigator/navigator_hint_modifier.h"
 
 #include <QEvent>
 #include <QHoverEvent>

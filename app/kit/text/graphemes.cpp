@@ -1,4 +1,4 @@
-#include "kit/graphemes.h"
+#include "kit/text/graphemes.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>

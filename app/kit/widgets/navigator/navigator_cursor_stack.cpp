@@ -1,4 +1,4 @@
-#include "kit/widgets/navigator_cursor_stack.h"
+#include "kit/widgets/navigator/navigator_cursor_stack.h"
 
 #include <QCursor>
 #include <QGuiApplication>
