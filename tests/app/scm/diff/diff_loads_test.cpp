@@ -56,12 +56,15 @@ TEST_F(DiffLoadsTest, AFileDiffAsksForItsSideAndItsWholeName) {
   const auto staged = DiffLoads::loadFileDiff("b.txt", true, repo);
   EXPECT_EQ(staged.content.size(), 8);  // four header lines, the hunk, -b, +b staged, the end
   const QList<QStringList> runs = diffRuns(wrapper);
-  ASSERT_EQ(runs.size(), 2);
+  // The staged side first looks for a rename that ends at this path, then reads the diff.
+  ASSERT_EQ(runs.size(), 3);
   EXPECT_EQ(runs[0].mid(runs[0].indexOf("diff") + 1, 3), (QStringList{"--no-ext-diff", "--no-textconv", "--no-color"}));
   EXPECT_EQ(runs[0].last(), "my file.txt");
   EXPECT_EQ(runs[0].at(runs[0].size() - 2), "--");
-  EXPECT_EQ(runs[1].at(runs[1].indexOf("--no-color") + 1), "--cached");
-  EXPECT_EQ(runs[1].at(1), repo);
+  EXPECT_TRUE(runs[1].contains("--name-status"));
+  EXPECT_EQ(runs[2].at(runs[2].indexOf("--no-color") + 1), "--cached");
+  EXPECT_EQ(runs[2].last(), "b.txt");
+  EXPECT_EQ(runs[2].at(1), repo);
 }
 
 TEST_F(DiffLoadsTest, TheCombinedDiffIsAgainstHeadAndNamesSectionsByWholePaths) {
