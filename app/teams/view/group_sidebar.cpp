@@ -1,5 +1,6 @@
 #include "teams/view/group_sidebar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -105,7 +106,13 @@ void GroupSidebar::resizeEvent(QResizeEvent* event) {
 
 void GroupSidebar::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  for (QWidget* above = parentWidget(); above; above = above->parentWidget()) above->installEventFilter(this);
   scheduleLog();
+}
+
+bool GroupSidebar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Move) scheduleLog();
+  return QWidget::eventFilter(watched, event);
 }
 
 void GroupSidebar::scheduleLog() {

@@ -48,6 +48,9 @@ class GroupSidebar : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // A column beside it moving the cockpit (one that leaves the row for a wider sidebar) moves
+  // the sidebar on the screen without a move of its own: the layout event is written again.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void closeSheet();

@@ -87,8 +87,10 @@ WorktreeWorkbenchView::WorktreeWorkbenchView(const NavigatorCockpitParts& cockpi
   empty_ = new WorktreeEmptyPage(cockpit_.births, cockpit_.layout, &workspaces(), stack_);
   if (!grid_.view) grid_.view = new QWidget;
   for (QWidget* page : {static_cast<QWidget*>(projects_), static_cast<QWidget*>(worktreesPage_), grid_.view,
-                        static_cast<QWidget*>(empty_)})
+                        static_cast<QWidget*>(empty_)}) {
     stack_->addWidget(page);
+    pageWidthPolicies_.append(page->sizePolicy().horizontalPolicy());
+  }
 
   connect(&workspaces(), &WorkspaceStore::workspacesChanged, this, &WorktreeWorkbenchView::workspaceChanged);
   connect(&workspaces(), &WorkspaceStore::activeIdChanged, this, &WorktreeWorkbenchView::workspaceChanged);
@@ -179,29 +181,42 @@ void WorktreeWorkbenchView::reloadNow() {
   if (isVisible()) logTimer_->start();
 }
 
+// A stacked widget is as narrow as its widest page allows, shown or not: the pages not shown
+// ignore their widths, so that the workbench's side columns give way only to the page on screen
+// (the cards' page with its Teams sidebar needs more than the pickers).
+void WorktreeWorkbenchView::showStackPage(int index) {
+  for (int i = 0; i < stack_->count(); ++i) {
+    QWidget* page = stack_->widget(i);
+    QSizePolicy policy = page->sizePolicy();
+    policy.setHorizontalPolicy(i == index ? pageWidthPolicies_.value(i, QSizePolicy::Preferred) : QSizePolicy::Ignored);
+    page->setSizePolicy(policy);
+  }
+  stack_->setCurrentIndex(index);
+}
+
 void WorktreeWorkbenchView::showPage(Page page, const WorktreeWorkbenchPages::Facts& facts) {
   page_ = page;
   switch (page) {
     case Page::projects:
       projects_->update(*facts.active, worktrees_ ? worktrees_->repos() : QList<RepoGroup>{});
-      stack_->setCurrentIndex(projectsIndex);
+      showStackPage(projectsIndex);
       return;
     case Page::worktrees:
       pickerProject_ = *WorktreeWorkbenchPages::selectedProject(facts.active);
       worktreesPage_->update(pickerProject_, worktrees_ ? worktrees_->repos() : QList<RepoGroup>{}, facts.sessions,
                              facts.liveCwd, std::nullopt);
-      stack_->setCurrentIndex(worktreesIndex);
+      showStackPage(worktreesIndex);
       return;
     case Page::grid:
     case Page::allCards: {
       const bool all = page == Page::allCards;
       if (grid_.setShellChrome) grid_.setShellChrome(!all);
       if (grid_.setWorktreePathFilter) grid_.setWorktreePathFilter(all ? std::nullopt : worktreePath_);
-      stack_->setCurrentIndex(gridIndex);
+      showStackPage(gridIndex);
       return;
     }
     case Page::empty:
-      stack_->setCurrentIndex(emptyIndex);
+      showStackPage(emptyIndex);
       return;
   }
 }

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <QList>
+#include <QSizePolicy>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -110,6 +112,7 @@ class WorktreeWorkbenchView : public QWidget {
   std::optional<WorkspaceProject> projectHolding(const QString& folder) const;
   void markDirty();
   void showPage(Page page, const WorktreeWorkbenchPages::Facts& facts);
+  void showStackPage(int index);
   void workspaceChanged();
   void queueFocusSync();
   void sessionsChanged();
@@ -133,6 +136,7 @@ class WorktreeWorkbenchView : public QWidget {
   bool allCards_ = false;
   std::unique_ptr<NavigatorFolderChooser> chooser_;
   QStackedWidget* stack_;
+  QList<QSizePolicy::Policy> pageWidthPolicies_;  // each page's own, kept while another shows
   NavigatorProjectPickerView* projects_;
   NavigatorWorktreePickerView* worktreesPage_;
   WorktreeEmptyPage* empty_;

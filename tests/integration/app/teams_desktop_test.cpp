@@ -242,13 +242,20 @@ TEST_F(TeamsDesktop, TheSidebarListsFiltersResizesAcrossARelaunchAndCollapses) {
   ASSERT_FALSE(again.isEmpty()) << "not 460 wide: " << debuglog::events(QStringLiteral("teams_sidebar")).join('\n').toStdString();
   EXPECT_EQ(teamsSetting(QStringLiteral("cockpit.groupSidebarWidth")).toDouble(), 460);
 
-  // The sidebar's own collapse button hides it, and the setting says so.
-  const QPoint collapse = debuglog::point(debuglog::field(again, QStringLiteral("collapse")));
-  ASSERT_GE(collapse.x(), 0) << again.toStdString();
-  desktop_.click(collapse.x(), collapse.y());
-  EXPECT_TRUE(testenv::waitUntil(
-      [] { return teamsSetting(QStringLiteral("cockpit.groupSidebarOpen")).toString() == QStringLiteral("false"); },
-      kTeamsDeadline));
+  // The sidebar's own collapse button hides it, and the setting says so. The columns beside the
+  // cockpit may still move for the wider sidebar (the sidebar says where it went): each try
+  // clicks where its newest line puts the button, in the header, where a missed click does nothing.
+  bool collapsed = false;
+  for (int attempt = 0; attempt < 4 && !collapsed; ++attempt) {
+    const QString newest = debuglog::events(QStringLiteral("teams_sidebar")).last();
+    const QPoint collapse = debuglog::point(debuglog::field(newest, QStringLiteral("collapse")));
+    ASSERT_GE(collapse.x(), 0) << newest.toStdString();
+    desktop_.click(collapse.x(), collapse.y());
+    collapsed = testenv::waitUntil(
+        [] { return teamsSetting(QStringLiteral("cockpit.groupSidebarOpen")).toString() == QStringLiteral("false"); },
+        kTeamsDeadline / 3);
+  }
+  EXPECT_TRUE(collapsed) << debuglog::events(QStringLiteral("teams_sidebar")).join('\n').toStdString();
 }
 
 

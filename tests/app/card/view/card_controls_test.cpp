@@ -112,14 +112,6 @@ class CardControlsTest : public CardViewFixture {
     stores().vaults.setVaults({});
     CardViewFixture::TearDown();
   }
-  QString listen(const QString& name) {
-    auto server = std::make_unique<QLocalServer>();
-    const QString path = QDir::homePath() + "/" + name + ".sock";
-    EXPECT_TRUE(server->listen(path));
-    servers_.push_back(std::move(server));
-    return path;
-  }
-  std::vector<std::unique_ptr<QLocalServer>> servers_;
 };
 
 TEST_F(CardControlsTest, TheHeaderAndTheOverflowMenuFollowTheWidthClass) {

@@ -1,13 +1,8 @@
 // A card's review menu over a real store: its section title, then one entry per other card whose
 // agent can be messaged (a listening socket), named by its transcript title or else its requested
 // name, in card order; an entry asks that card to review this one, and the store's answer is told.
-#include <QDir>
-#include <QLocalServer>
 #include <QMenu>
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
 
 #include "card/cockpit_session.h"
 #include "card/view/controls/card_review_menu.h"
@@ -23,22 +18,12 @@ namespace {
 
 class CardReviewMenuTest : public CardViewFixture {
  protected:
-  // A listening socket in the temporary home; its file lives as long as the server.
-  QString listen(const QString& name) {
-    auto server = std::make_unique<QLocalServer>();
-    const QString path = QDir::homePath() + QStringLiteral("/") + name + QStringLiteral(".sock");
-    EXPECT_TRUE(server->listen(path)) << server->errorString().toStdString();
-    servers_.push_back(std::move(server));
-    return path;
-  }
   // The menu's entries: its section as "[title]", then the entries' texts.
   static QStringList entries(const QMenu& menu) {
     QStringList texts;
     for (QAction* action : menu.actions()) texts << (action->isSeparator() ? "[" + action->text() + "]" : action->text());
     return texts;
   }
-
-  std::vector<std::unique_ptr<QLocalServer>> servers_;
 };
 
 TEST_F(CardReviewMenuTest, TheOtherMessageableCardsAreOfferedByTitleOrNameAndAnEntryAsksForTheReview) {

@@ -20,6 +20,14 @@ void CardViewFixture::SetUp() {
   CardFixture::SetUp();
 }
 
+QString CardViewFixture::listen(const QString& name) {
+  auto server = std::make_unique<QLocalServer>();
+  const QString path = QDir::homePath() + QStringLiteral("/") + name + QStringLiteral(".sock");
+  EXPECT_TRUE(server->listen(path)) << server->errorString().toStdString();
+  servers_.push_back(std::move(server));
+  return path;
+}
+
 void CardViewFixture::TearDown() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   CardFixture::TearDown();

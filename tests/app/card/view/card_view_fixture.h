@@ -4,8 +4,10 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QLocalServer>
 #include <QUuid>
 #include <memory>
+#include <vector>
 
 #include "cockpit/card_titles.h"
 #include "cockpit/cockpit_store.h"
@@ -61,4 +63,9 @@ class CardViewFixture : public CardFixture {
   static bool waitForAgent(CockpitSession& card);
   static QByteArray socketLog(pid_t pid);
   static QJsonArray writtenSlots();
+  // A listening socket `name` in the temporary home, as an agent's messaging socket; its file
+  // lives as long as its server in `servers_`.
+  QString listen(const QString& name);
+
+  std::vector<std::unique_ptr<QLocalServer>> servers_;
 };

@@ -226,10 +226,8 @@ TEST_F(CockpitWindowTest, FocusInACardsTerminalMakesItTheActiveTerminal) {
 }
 
 // At the window's narrowest the tab bar's right end, the keep-awake panel, lies wholly inside
-// the window, in either language. The Teams sidebar is closed: open, it is its own width beside
-// the cards at their narrowest, which the window then needs on top.
+// the window, in either language.
 TEST_F(CockpitWindowTest, TheKeepAwakePanelIsWhollyShownAtTheNarrowestWindow) {
-  QSettings().setValue(CockpitView::kGroupSidebarOpenKey, false);
   CockpitStore store;
   WindowWatch watch;
   CockpitWindowView view(&store, &watch, {}, viewStores.cockpit());

@@ -412,3 +412,17 @@ TEST_F(WorktreeWorkbenchTest, AFocusedCardInALinkedWorktreeKeepsTheWorktreesGrid
   EXPECT_EQ(view->page(), Page::grid) << pageName(view->page());
   EXPECT_EQ(grid->shownSessions(), QList<CockpitSession*>{card});
 }
+
+// Only the page on screen sets how narrow the centre may be: on the projects page the cards'
+// page, with its Teams sidebar, counts for nothing; on the all-cards page the centre needs what
+// the cards and the sidebar need.
+TEST_F(WorktreeWorkbenchTest, OnlyThePageOnScreenSetsTheCentresNarrowestWidth) {
+  makeView();
+  workspaces().selectProject(std::nullopt);
+  ASSERT_TRUE(pageBecomes(Page::projects));
+  const int cards = grid->minimumSizeHint().width();
+  EXPECT_LT(view->minimumSizeHint().width(), cards);
+  view->setAllCardsShown(true);
+  ASSERT_TRUE(pageBecomes(Page::allCards));
+  EXPECT_GE(view->minimumSizeHint().width(), grid->minimumSizeHint().width());
+}
