@@ -18,6 +18,8 @@
 #include "usage/usage_store.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "platform/x11/view/tray_icon_window.h"
+#include "shell/tray_icon_watch.h"
 
 namespace {
 
@@ -60,7 +62,10 @@ MenuBarExtra::MenuBarExtra(AppContainer* container, QObject* parent) : QObject(p
     });
     connect(&container_->fleetWaiting(), &FleetWaitingCount::countChanged, this, &MenuBarExtra::updateIcon);
     tray_->show();
-    DebugLog::event(QStringLiteral("tray_shown"));
+    DebugLog::event(QStringLiteral("tray_shown"),
+                    {{QStringLiteral("kind"), TrayIconWindow::find() ? QStringLiteral("xembed")
+                                                                     : QStringLiteral("status-notifier")}});
+    new TrayIconWatch(tray_, this);
   } else {
     DebugLog::event(QStringLiteral("tray_unavailable"), {{QStringLiteral("platform"), QGuiApplication::platformName()}});
     showFallbackWindow();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "kit/widgets/floating_panel.h"
+#include "platform/x11/view/tray_icon_window.h"
 #include "platform/x11/x11_calls.h"
 
 #include <X11/Xlib.h>
@@ -75,6 +76,9 @@ void CaptureWindowHider::hideAllBut(const QSet<quint64>& keep) {
   QSet<quint64> leavingIds;
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (!window->isVisible() || window->windowType() == Qt::Desktop) continue;
+    // The tray icon lies inside the tray host's panel, which the grab shows as it is. Hidden, the
+    // host shrinks the icon's place to a pixel and keeps it so when the icon is shown again.
+    if (TrayIconWindow::isTrayIcon(window)) continue;
     if (window->internalWinId() && keep.contains(static_cast<quint64>(window->internalWinId()))) continue;
     leaving.append(window);
     leavingIds.insert(static_cast<quint64>(window->internalWinId()));

@@ -2,7 +2,8 @@
 // client out of a grab, so every visible top-level window of ours that is not kept is hidden and,
 // after the grab, shown again without taking the focus, and, once the window manager manages it
 // again, stacked back below the windows of other programs that lay above it (a window shown anew
-// is put on top of them all). Main thread only.
+// is put on top of them all). The tray icon's window stays: it belongs to the tray host's panel.
+// Main thread only.
 #pragma once
 
 #include <QList>
@@ -20,8 +21,8 @@ class CaptureWindowHider {
   // nothing. The capture service's window hider (CaptureService::setWindowHider).
   static std::function<void()> hideForCapture(const QSet<quint64>& keep);
 
-  // Hides every visible top-level window whose id (winId) is not in `keep`; waits until the server
-  // has processed the unmaps.
+  // Hides every visible top-level window whose id (winId) is not in `keep`, but the tray icon's;
+  // waits until the server has processed the unmaps.
   void hideAllBut(const QSet<quint64>& keep);
   // Shows again, without activating, each window this hider hid that is still hidden; their places
   // in the stacking come back later, within two seconds.
