@@ -1,5 +1,6 @@
 #include "kit/widgets/icon_button.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,7 +19,7 @@ IconButton::IconButton(const QString& symbol, const QString& help, QWidget* pare
 IconButton::IconButton(const QString& symbol, const QString& help, IconButtonLook look, QWidget* parent)
     : QAbstractButton(parent), symbol_(symbol), look_(std::move(look)) {
   setToolTip(help);
-  setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::TabFocus);
   setAttribute(Qt::WA_Hover);
   applyLook();
   connect(this, &QAbstractButton::clicked, this, &IconButton::runClick);
@@ -166,6 +167,8 @@ void IconButton::paintEvent(QPaintEvent*) {
   }
   const QRectF box((width() - look_.symbol) / 2, (height() - look_.symbol) / 2, look_.symbol, look_.symbol);
   Symbols::paint(painter, shownSymbol(), box, ink());
+  if (hasFocus() && focusRing_.fromKeyboard())
+    FocusRing::paint(painter, frame, look_.shape == IconButtonLook::Shape::circle ? frame.width() / 2 : look_.radius);
 }
 
 // Qt's button takes a left press inside it and lets every other press through to its parent:
@@ -181,4 +184,34 @@ void IconButton::mouseReleaseEvent(QMouseEvent* event) {
   const bool inside = hitButton(event->position().toPoint());
   QAbstractButton::mouseReleaseEvent(event);
   if (inside) event->accept();
+}
+
+// Space is Qt's (pressed on the key's press, clicked on its release); Return and Enter click at
+// once. Arrows are left to the surface (a list or a picker that moves with them), which had them
+// before its buttons took the focus.
+void IconButton::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (event->modifiers() & ~Qt::KeypadModifier) break;
+      event->accept();
+      click();
+      return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right: event->ignore(); return;
+    default: break;
+  }
+  QAbstractButton::keyPressEvent(event);
+}
+
+void IconButton::focusInEvent(QFocusEvent* event) {
+  focusRing_.focusIn(event->reason());
+  QAbstractButton::focusInEvent(event);
+}
+
+void IconButton::focusOutEvent(QFocusEvent* event) {
+  focusRing_.focusOut(event->reason());
+  QAbstractButton::focusOutEvent(event);
 }

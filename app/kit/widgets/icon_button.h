@@ -1,7 +1,10 @@
 // A button showing one symbol, drawn as its look says (IconButtonLook) in each state: at rest,
 // under the pointer, active (a toggle that is on; its active symbol, when it has one, replaces
-// the symbol) and disabled. The help is its tooltip; `onClick` runs on each click. It takes no
-// keyboard focus unless given a focus policy.
+// the symbol) and disabled. The help is its tooltip; `onClick` runs on each click.
+//
+// Tab reaches it, a click does not give it the focus (the terminal or field the user types in keeps
+// it), and Space or Return clicks it; while focused from the keyboard it draws the kit's focus ring
+// (FocusRing) inside its shape. Arrow keys go on to the surface it sits on.
 //
 // A press inside it is its own, with any mouse button, so that nothing under it reacts; a quick
 // second click is another click, never a double click of what it sits on. It is hovered from the
@@ -15,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+#include "kit/widgets/focus_ring.h"
 #include "kit/widgets/icon_button_look.h"
 
 class NavigatorHintModifier;
@@ -59,6 +63,9 @@ class IconButton : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void applyLook();
@@ -72,6 +79,7 @@ class IconButton : public QAbstractButton {
   IconButtonLook look_;
   bool active_ = false;
   bool hovering_ = false;
+  FocusRing::Tracker focusRing_;
   QVariantAnimation* hoverEase_ = nullptr;  // made for a look that eases its hover
   NavigatorPointerModifier* hand_ = nullptr;
   NavigatorHintModifier* hint_ = nullptr;

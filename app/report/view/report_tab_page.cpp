@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -20,6 +19,7 @@
 #include "kit/debug_log.h"
 #include "kit/duration_format.h"
 #include "kit/localization_manager.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "kit/widgets/symbol_view.h"
 #include "report/report_sections.h"
 #include "report/view/report_export.h"
@@ -192,14 +192,14 @@ void ReportTabPage::sync() {
 
 void ReportTabPage::showErrorIfAny() {
   if (!export_->error() || alert_) return;
-  auto* alert = new QMessageBox(QMessageBox::Warning, localized(QStringLiteral("Report PDF Error Title")),
-                                *export_->error(), QMessageBox::NoButton, this);
+  auto* alert = new ConfirmationSheet(this);
+  alert->setText(localized(QStringLiteral("Report PDF Error Title")));
+  alert->setInformativeText(*export_->error());
   alert->setObjectName(QStringLiteral("reportPdfError"));
-  alert->setTextFormat(Qt::PlainText);
   alert->setAttribute(Qt::WA_DeleteOnClose);
-  alert->addButton(localized(QStringLiteral("Report Timebox Cancel")), QMessageBox::RejectRole);
+  alert->setDefaultButton(alert->addButton(localized(QStringLiteral("Report Timebox Cancel")), ConfirmationSheet::Role::reject));
   // However the alert goes, the failure is cleared.
-  connect(alert, &QMessageBox::finished, export_, &ReportExport::clearError);
+  connect(alert, &QDialog::finished, export_, &ReportExport::clearError);
   alert_ = alert;
   alert->open();
 }

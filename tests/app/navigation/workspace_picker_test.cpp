@@ -5,11 +5,11 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include "kit/localization_manager.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "navigation/model/workspaces/navigator_workspace_flows.h"
 #include "navigation/view/menus/navigator_name_sheet.h"
 #include "navigation/view/workspaces/navigator_workspace_sheets.h"
@@ -228,9 +228,11 @@ TEST_F(WorkspacePickerTest, RemovalGoesThroughTheConfirmationAndRescans) {
   QTest::mouseClick(picker->findChild<QAbstractButton*>("Navigator Remove Workspace"), Qt::LeftButton);
   ASSERT_TRUE(flows->removeWorkspaceTarget());
   EXPECT_EQ(flows->removeWorkspaceTarget()->id, QStringLiteral("a"));
-  QMessageBox* box = sheets->removeConfirmation();
+  ConfirmationSheet* box = sheets->removeConfirmation();
   ASSERT_NE(box, nullptr);
-  box->findChild<QPushButton*>("cancel")->click();
+  EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+  EXPECT_EQ(box->defaultButton(), box->findChild<QPushButton*>("cancel"));
+  QTest::keyClick(box, Qt::Key_Escape);
   EXPECT_FALSE(flows->removeWorkspaceTarget());
   EXPECT_EQ(store->workspaces().size(), 2);
   EXPECT_EQ(rescans, 0);

@@ -1,6 +1,5 @@
 #include "navigation/view/menus/navigator_dialogs.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "card/cockpit_session.h"
@@ -14,6 +13,7 @@
 #include "groups/work_group_store.h"
 #include "teams/view/group_name_sheet.h"
 #include "kit/localization_manager.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "kit/toaster.h"
 #include "navigation/view/menus/navigator_name_sheet.h"
 #include "navigation/view/menus/navigator_sheet_slot.h"
@@ -58,12 +58,10 @@ QDialog* NavigatorDialogs::shown(int slot) const {
   return slot >= 0 && slot < 5 ? slots[slot]->shown() : nullptr;
 }
 
-QMessageBox* NavigatorDialogs::confirmation(const QString& title, const QString& message) {
-  auto* box = new QMessageBox(context_.sidebar ? context_.sidebar->window() : nullptr);
-  box->setIcon(QMessageBox::Warning);
+ConfirmationSheet* NavigatorDialogs::confirmation(const QString& title, const QString& message) {
+  auto* box = new ConfirmationSheet(context_.sidebar ? context_.sidebar->window() : nullptr);
   box->setText(title);
   box->setInformativeText(message);
-  box->setTextFormat(Qt::PlainText);
   return box;
 }
 
@@ -80,23 +78,23 @@ void NavigatorDialogs::askClose(const QUuid& cardId) {
   if (!card) return;
   closeSessionTarget_ = cardId;
   const bool shell = card->program().isShell();
-  QMessageBox* box = confirmation(localizedFormat(QStringLiteral("Cockpit Close Confirm Title"), {closeSessionDisplayName(*card)}),
+  ConfirmationSheet* box = confirmation(localizedFormat(QStringLiteral("Cockpit Close Confirm Title"), {closeSessionDisplayName(*card)}),
                                   localized(shell ? QStringLiteral("Session Sleep Confirm Message Shell")
                                                   : QStringLiteral("Session Sleep Confirm Message")));
   box->setObjectName(QStringLiteral("closeSessionDialog"));
   QPushButton* sleep = box->addButton(localized(shell ? QStringLiteral("Session Sleep Confirm Action Shell")
                                                       : QStringLiteral("Session Sleep Confirm Action")),
-                                      QMessageBox::ActionRole);
+                                      ConfirmationSheet::Role::accept);
   QPushButton* close = box->addButton(localized(shell ? QStringLiteral("Cockpit Close Confirm Action Shell")
                                                       : QStringLiteral("Cockpit Close Confirm Action")),
-                                      QMessageBox::DestructiveRole);
-  QPushButton* cancel = box->addButton(localized(QStringLiteral("Session Drop Cancel")), QMessageBox::RejectRole);
+                                      ConfirmationSheet::Role::destructive);
+  QPushButton* cancel = box->addButton(localized(QStringLiteral("Session Drop Cancel")), ConfirmationSheet::Role::reject);
   box->setDefaultButton(cancel);
   box->setEscapeButton(cancel);
   sleep->setObjectName(QStringLiteral("sleep"));
   close->setObjectName(QStringLiteral("close"));
   cancel->setObjectName(QStringLiteral("cancel"));
-  connect(box, &QMessageBox::buttonClicked, this, [this, cardId, sleep, close](QAbstractButton* button) {
+  connect(box, &ConfirmationSheet::buttonClicked, this, [this, cardId, sleep, close](QAbstractButton* button) {
     closeSessionTarget_.reset();
     CockpitSession* card = context_.cockpit.menusPresent() ? context_.cockpit.registry->card(cardId) : nullptr;
     if (!card) return;
@@ -129,11 +127,11 @@ QString NavigatorDialogs::closeSessionDisplayName(const CockpitSession& card) co
 // ---- removals
 
 void NavigatorDialogs::askRemoveProject(const WorkspaceProject& project) {
-  QMessageBox* box = confirmation(localizedFormat(QStringLiteral("Navigator Remove Project Confirm Title"), {project.name}),
+  ConfirmationSheet* box = confirmation(localizedFormat(QStringLiteral("Navigator Remove Project Confirm Title"), {project.name}),
                                   localized(QStringLiteral("Navigator Remove Project Confirm Message")));
   box->setObjectName(QStringLiteral("removeProjectDialog"));
-  QPushButton* remove = box->addButton(localized(QStringLiteral("Navigator Remove Project")), QMessageBox::DestructiveRole);
-  QPushButton* cancel = box->addButton(localized(QStringLiteral("Session Drop Cancel")), QMessageBox::RejectRole);
+  QPushButton* remove = box->addButton(localized(QStringLiteral("Navigator Remove Project")), ConfirmationSheet::Role::destructive);
+  QPushButton* cancel = box->addButton(localized(QStringLiteral("Session Drop Cancel")), ConfirmationSheet::Role::reject);
   remove->setObjectName(QStringLiteral("remove"));
   box->setDefaultButton(cancel);
   box->setEscapeButton(cancel);
@@ -146,11 +144,11 @@ void NavigatorDialogs::askRemoveProject(const WorkspaceProject& project) {
 }
 
 void NavigatorDialogs::askRemoveWorkspace(const AppWorkspace& workspace) {
-  QMessageBox* box = confirmation(localizedFormat(QStringLiteral("Navigator Remove Workspace Confirm Title"), {workspace.name}),
+  ConfirmationSheet* box = confirmation(localizedFormat(QStringLiteral("Navigator Remove Workspace Confirm Title"), {workspace.name}),
                                   localized(QStringLiteral("Navigator Remove Workspace Confirm Message")));
   box->setObjectName(QStringLiteral("removeWorkspaceDialog"));
-  QPushButton* remove = box->addButton(localized(QStringLiteral("Navigator Remove Workspace")), QMessageBox::DestructiveRole);
-  QPushButton* cancel = box->addButton(localized(QStringLiteral("Session Drop Cancel")), QMessageBox::RejectRole);
+  QPushButton* remove = box->addButton(localized(QStringLiteral("Navigator Remove Workspace")), ConfirmationSheet::Role::destructive);
+  QPushButton* cancel = box->addButton(localized(QStringLiteral("Session Drop Cancel")), ConfirmationSheet::Role::reject);
   remove->setObjectName(QStringLiteral("remove"));
   box->setDefaultButton(cancel);
   box->setEscapeButton(cancel);

@@ -1,5 +1,5 @@
 // The navigator's confirmations and name sheets, each driven by one pending target: close or
-// sleep a card (a message box with the sleep, close and cancel buttons, in the shell's or the
+// sleep a card (a confirmation sheet with the sleep, close and cancel buttons, in the shell's or the
 // agent's texts), remove a project or a workspace (each followed by the forced worktree refresh),
 // a worktree's removal, the commit-message and hook settings sheets of a repository, and the four
 // name sheets (a session's or shell's new name; a new workspace, a workspace's new name and a new
@@ -26,7 +26,7 @@
 class CockpitSession;
 class NavigatorNameSheet;
 class NavigatorSheetSlot;
-class QMessageBox;
+class ConfirmationSheet;
 class WorktreeRemoveConfirmationModifier;
 
 class NavigatorDialogs : public QObject {
@@ -70,7 +70,7 @@ class NavigatorDialogs : public QObject {
   QDialog* shown(int slot) const;
 
  private:
-  QMessageBox* confirmation(const QString& title, const QString& message);
+  ConfirmationSheet* confirmation(const QString& title, const QString& message);
   NavigatorNameSheet* nameSheet(const QString& titleKey, const QString& confirmKey, QString* draft);
   void createWorkspace();
   void confirmRenameWorkspace();

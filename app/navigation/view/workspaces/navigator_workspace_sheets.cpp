@@ -1,9 +1,9 @@
 #include "navigation/view/workspaces/navigator_workspace_sheets.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "kit/localization_manager.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "navigation/model/workspaces/navigator_workspace_flows.h"
 #include "navigation/view/menus/navigator_name_sheet.h"
 #include "navigation/view/workspaces/workspace_picker.h"
@@ -40,7 +40,7 @@ NavigatorWorkspaceSheets::~NavigatorWorkspaceSheets() {
 WorkspacePicker* NavigatorWorkspaceSheets::picker() const { return picker_; }
 NavigatorNameSheet* NavigatorWorkspaceSheets::newWorkspaceSheet() const { return newSheet_; }
 NavigatorNameSheet* NavigatorWorkspaceSheets::renameWorkspaceSheet() const { return renameSheet_; }
-QMessageBox* NavigatorWorkspaceSheets::removeConfirmation() const { return removeBox_; }
+ConfirmationSheet* NavigatorWorkspaceSheets::removeConfirmation() const { return removeBox_; }
 
 void NavigatorWorkspaceSheets::follow() {
   if (!flows_ || !workspace_) return;
@@ -92,23 +92,19 @@ void NavigatorWorkspaceSheets::followRemoveConfirmation() {
 }
 
 void NavigatorWorkspaceSheets::presentRemoveConfirmation() {
-  auto* box = new QMessageBox(host_);
+  auto* box = new ConfirmationSheet(host_);
   box->setObjectName(QStringLiteral("removeWorkspaceConfirmation"));
-  box->setWindowModality(Qt::WindowModal);
-  box->setTextFormat(Qt::PlainText);
-  box->setIcon(QMessageBox::Warning);
   const QString title =
       localizedFormat(QStringLiteral("Navigator Remove Workspace Confirm Title"), {flows_->removeWorkspaceTarget()->name});
-  box->setWindowTitle(title);
   box->setText(title);
   box->setInformativeText(localized(QStringLiteral("Navigator Remove Workspace Confirm Message")));
-  QPushButton* remove = box->addButton(localized(QStringLiteral("Navigator Remove Workspace")), QMessageBox::DestructiveRole);
+  QPushButton* remove = box->addButton(localized(QStringLiteral("Navigator Remove Workspace")), ConfirmationSheet::Role::destructive);
   remove->setObjectName(QStringLiteral("remove"));
-  QPushButton* cancel = box->addButton(localized(QStringLiteral("Session Drop Cancel")), QMessageBox::RejectRole);
+  QPushButton* cancel = box->addButton(localized(QStringLiteral("Session Drop Cancel")), ConfirmationSheet::Role::reject);
   cancel->setObjectName(QStringLiteral("cancel"));
   box->setDefaultButton(cancel);
   const QPointer<NavigatorWorkspaceFlows> flows = flows_;
-  connect(box, &QMessageBox::buttonClicked, this, [flows, remove](QAbstractButton* clicked) {
+  connect(box, &ConfirmationSheet::buttonClicked, this, [flows, remove](QAbstractButton* clicked) {
     if (!flows) return;
     if (clicked == remove)
       flows->confirmRemoveWorkspace();

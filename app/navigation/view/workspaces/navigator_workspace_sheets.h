@@ -15,7 +15,7 @@
 
 class NavigatorNameSheet;
 class NavigatorWorkspaceFlows;
-class QMessageBox;
+class ConfirmationSheet;
 class QWidget;
 class WorkspacePicker;
 class WorkspaceStore;
@@ -30,7 +30,7 @@ class NavigatorWorkspaceSheets : public QObject {
   WorkspacePicker* picker() const;
   NavigatorNameSheet* newWorkspaceSheet() const;
   NavigatorNameSheet* renameWorkspaceSheet() const;
-  QMessageBox* removeConfirmation() const;
+  ConfirmationSheet* removeConfirmation() const;
 
  private:
   void follow();
@@ -49,5 +49,5 @@ class NavigatorWorkspaceSheets : public QObject {
   QPointer<NavigatorNameSheet> newSheet_;
   QPointer<NavigatorNameSheet> renameSheet_;
   std::optional<QString> renameSheetId_;
-  QPointer<QMessageBox> removeBox_;
+  QPointer<ConfirmationSheet> removeBox_;
 };

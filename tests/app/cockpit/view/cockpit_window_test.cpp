@@ -1,5 +1,6 @@
 // The cockpit window offscreen: the activity records of open, focus and close, the poll holder,
-// the tabs with stub pages and a stub broadcast sheet, the saved frame and the active terminal.
+// the tabs with stub pages and a stub broadcast sheet, the saved frame, the active terminal, and
+// Tab through the Report tab's header and page.
 #include <QApplication>
 #include <QTest>
 #include <QDialog>
@@ -44,6 +45,11 @@
 #include "cockpit/cache/context_profiles.h"
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
+#include "kit/widgets/icon_button.h"
+#include "report/report_store.h"
+#include "report/view/report_filter_bar.h"
+#include "report/view/report_tab_page.h"
+#include "../../report/report_paper_fixture.h"
 
 class CockpitWindowTest : public CockpitFixture {
  protected:
@@ -301,4 +307,55 @@ TEST_F(CockpitWindowTest, TheWorkbenchPageKeepsTheCardsToTheSelectedWorktree) {
   EXPECT_TRUE(allCards->active());
   EXPECT_EQ(view.cockpitView()->shownSessions().size(), 2);
   EXPECT_FALSE(view.cockpitView()->shellChrome());
+}
+
+// On the Report tab, Tab from the first tab walks the header's icon buttons (the disabled pairing
+// button passed over) and on into the page as far as Export PDF; Space on the focused bell asks for
+// the channels sheet.
+TEST_F(CockpitWindowTest, TabWalksTheReportTabsHeaderButtonsAndReachesExportPdf) {
+  CockpitStore store;
+  WindowWatch watch;
+  CockpitWindowView::Slots slots;
+  const ReportSnapshot report = reportpaper::snapshot({.days = 2, .sessions = 3});
+  slots.makeReportPage = [report](QWidget* parent) -> QWidget* {
+    auto* held = new ReportStore(ReportInputs{});
+    held->build = [report](const ReportStore::BuildInputs&) { return report; };
+    auto* page = new ReportTabPage(held, nullptr, parent);
+    held->setParent(page);
+    return page;
+  };
+  CockpitWindowView view(&store, &watch, slots, viewStores.cockpit());
+  view.resize(1400, 800);
+  view.show();
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  view.tabButton(CockpitWindowView::Tab::report)->click();
+  auto* page = qobject_cast<ReportTabPage*>(view.page(CockpitWindowView::Tab::report));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(testenv::waitUntil([&] { return page->exportButton()->isEnabled(); }));
+
+  QWidget* first = view.tabButton(CockpitWindowView::Tab::workbench);
+  first->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(view.focusWidget(), first);
+  QStringList reached;
+  IconButton* bell = nullptr;
+  for (int step = 0; step < 40 && view.focusWidget() != page->exportButton(); ++step) {
+    QTest::keyClick(view.focusWidget(), Qt::Key_Tab);
+    QWidget* now = view.focusWidget();
+    ASSERT_NE(now, nullptr);
+    reached << now->objectName();
+    if (now->objectName() == QLatin1String("bellButton")) bell = qobject_cast<IconButton*>(now);
+  }
+  const qsizetype broadcast = reached.indexOf("broadcastButton");
+  EXPECT_GE(broadcast, 0) << reached.join(',').toStdString();
+  EXPECT_EQ(reached.mid(broadcast, 3), (QStringList{"broadcastButton", "bellButton", "vaultsButton"}))
+      << reached.join(',').toStdString();
+  EXPECT_FALSE(reached.contains("pairingButton")) << "disabled without a phone server";
+  EXPECT_LT(reached.indexOf("vaultsButton"), reached.indexOf("reportRange")) << reached.join(',').toStdString();
+  EXPECT_EQ(view.focusWidget(), page->exportButton()) << reached.join(',').toStdString();
+
+  ASSERT_NE(bell, nullptr);
+  bell->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(bell, Qt::Key_Space);
+  EXPECT_TRUE(watch.configSheetRequested());
 }

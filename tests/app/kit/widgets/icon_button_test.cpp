@@ -1,7 +1,8 @@
 // The kit icon button: the header tile on pixels (the fill and the symbol's colour in each state),
-// whose presses it keeps, and its hover across a hide.
+// whose presses it keeps, its hover across a hide, and the keyboard (Tab, Space, Return, the ring).
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QLineEdit>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -213,4 +214,90 @@ TEST(IconButtonTest, EverySymbolOfTheCockpitWindowIsKnown) {
         "sparkle", "rectangle", "rectangle.split.2x1", "square.grid.2x2", "square.grid.3x3", "keyboard", "tray",
         "arrow.triangle.branch", "folder", "chevron.up", "chevron.down", "hand.raised.slash", "moon.zzz"})
     EXPECT_TRUE(Symbols::known(QString::fromLatin1(name))) << name;
+}
+
+namespace {
+
+// Whether some pixel of the button's outer 2-px band is (nearly) the accent: the ring's line.
+bool ringDrawn(const QImage& image) {
+  const QColor accent = Theme::Colors::accent();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      if (std::min({x, y, image.width() - 1 - x, image.height() - 1 - y}) >= 2) continue;
+      const QColor pixel = image.pixelColor(x, y);
+      if (std::abs(pixel.red() - accent.red()) < 24 && std::abs(pixel.green() - accent.green()) < 24 &&
+          std::abs(pixel.blue() - accent.blue()) < 24 && pixel.alpha() > 150)
+        return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+// Tab walks from a field to the buttons and back; a click leaves the focus where it was; Space and
+// Return click the focused button; the ring shows only while the keyboard brought the focus, and the
+// look is otherwise the one at rest, pixel for pixel.
+TEST(IconButtonTest, TabReachesItSpaceAndReturnClickItAndTheRingShowsOnlyWithKeyboardFocus) {
+  QWidget window;
+  window.resize(200, 40);
+  auto* field = new QLineEdit(&window);
+  field->setGeometry(0, 0, 80, 22);
+  auto* round = new IconButton(QStringLiteral("xmark"), QString(), &window);
+  round->move(90, 0);
+  auto* tile = new IconButton(QStringLiteral("bell"), QString(), IconButtonLook::headerTile(false), &window);
+  tile->move(120, 0);
+  int roundClicks = 0;
+  int tileClicks = 0;
+  round->onClick = [&] { ++roundClicks; };
+  tile->onClick = [&] { ++tileClicks; };
+  const QImage roundAtRest = rendered(*round);
+  const QImage tileAtRest = rendered(*tile);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  field->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(field->hasFocus());
+
+  QTest::mouseClick(round, Qt::LeftButton, {}, QPoint(11, 11));
+  EXPECT_EQ(roundClicks, 1);
+  EXPECT_TRUE(field->hasFocus()) << "a click keeps the focus where the user types";
+
+  QTest::keyClick(field, Qt::Key_Tab);
+  ASSERT_TRUE(round->hasFocus());
+  EXPECT_TRUE(ringDrawn(rendered(*round)));
+  EXPECT_FALSE(ringDrawn(roundAtRest));
+  QTest::keyClick(round, Qt::Key_Space);
+  EXPECT_EQ(roundClicks, 2);
+  QTest::keyClick(round, Qt::Key_Return);
+  EXPECT_EQ(roundClicks, 3);
+  QTest::keyClick(round, Qt::Key_Right);
+  EXPECT_TRUE(round->hasFocus()) << "arrows are the surface's, not a focus move";
+
+  QTest::keyClick(round, Qt::Key_Tab);
+  ASSERT_TRUE(tile->hasFocus());
+  EXPECT_TRUE(ringDrawn(rendered(*tile)));
+  EXPECT_EQ(rendered(*round), roundAtRest) << "the ring leaves with the focus";
+  QTest::keyClick(tile, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(tileClicks, 1);
+  QTest::keyClick(tile, Qt::Key_Backtab);
+  EXPECT_TRUE(round->hasFocus());
+
+  // The focus gone to another window and back keeps its ring; a focus the program gives shows none.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(round->hasFocus());
+  EXPECT_TRUE(ringDrawn(rendered(*round)));
+  tile->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(tile->hasFocus());
+  EXPECT_EQ(rendered(*tile), tileAtRest);
+
+  tile->setEnabled(false);
+  QTest::keyClick(field, Qt::Key_Tab);
+  EXPECT_TRUE(round->hasFocus());
+  QTest::keyClick(round, Qt::Key_Tab);
+  EXPECT_FALSE(tile->hasFocus()) << "a disabled button is passed over";
 }

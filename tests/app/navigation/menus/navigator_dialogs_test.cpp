@@ -1,12 +1,11 @@
-// The navigator's confirmations and name sheets over the real stores: the close-or-sleep dialog's
-// shell texts and its sleep, an exited card closed without a question, a project removal followed
+// The navigator's confirmations and name sheets over the real stores: the close-or-sleep sheet's
+// shell texts, its sleep and its keys (in the app's sheet, never a plain message box), an exited card closed without a question, a project removal followed
 // by a forced listing even right after one, going to a blocking card from a worktree removal, and
 // the session rename sheet (its titles, a blank draft keeping it open, Escape clearing it, the
 // trimmed name); the workspace and team sheets stay closed while their operations are unbound.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -14,6 +13,7 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "kit/localization_manager.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "menus_fixture.h"
 #include "navigation/view/menus/navigator_dialogs.h"
 #include "navigation/view/menus/navigator_name_sheet.h"
@@ -36,9 +36,9 @@ class NavigatorDialogsTest : public MenusFixture {
     dialogs.reset();
     MenusFixture::TearDown();
   }
-  QMessageBox* closeBox() const { return qobject_cast<QMessageBox*>(dialogs->shown(0)); }
+  ConfirmationSheet* closeBox() const { return qobject_cast<ConfirmationSheet*>(dialogs->shown(0)); }
   NavigatorNameSheet* nameSheet() const { return qobject_cast<NavigatorNameSheet*>(dialogs->shown(4)); }
-  static QPushButton* named(QMessageBox* box, const char* name) {
+  static QPushButton* named(QDialog* box, const char* name) {
     return box->findChild<QPushButton*>(QString::fromLatin1(name));
   }
 
@@ -49,14 +49,16 @@ TEST_F(NavigatorDialogsTest, CloseDialogOfAShellOffersTheShellTextsAndSleeps) {
   CockpitSession* shell = openShell(*cockpit, folder("sh"));
   ASSERT_NE(shell, nullptr);
   dialogs->closeFromMenu(*shell);
-  QMessageBox* box = closeBox();
+  ConfirmationSheet* box = closeBox();
   ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), localizedFormat(QStringLiteral("Cockpit Close Confirm Title"), {dialogs->closeSessionDisplayName(*shell)}));
   EXPECT_EQ(box->windowModality(), Qt::WindowModal);
   EXPECT_EQ(box->informativeText(), localized(QStringLiteral("Session Sleep Confirm Message Shell")));
   EXPECT_EQ(named(box, "sleep")->text(), localized(QStringLiteral("Session Sleep Confirm Action Shell")));
   EXPECT_EQ(named(box, "close")->text(), localized(QStringLiteral("Cockpit Close Confirm Action Shell")));
   EXPECT_EQ(named(box, "cancel")->text(), localized(QStringLiteral("Session Drop Cancel")));
-  EXPECT_EQ(box->buttonRole(named(box, "close")), QMessageBox::DestructiveRole);
+  EXPECT_EQ(box->buttonRole(named(box, "close")), ConfirmationSheet::Role::destructive);
+  EXPECT_EQ(box->defaultButton(), named(box, "cancel"));
   EXPECT_EQ(dialogs->closeSessionTarget(), shell->id());
   named(box, "sleep")->click();
   EXPECT_TRUE(eventually([&] { return dialogs->shown(0) == nullptr; }));
@@ -75,6 +77,13 @@ TEST_F(NavigatorDialogsTest, CancelKeepsTheCardAndAnExitedCardClosesWithoutAskin
   EXPECT_TRUE(eventually([&] { return dialogs->shown(0) == nullptr; }));
   EXPECT_FALSE(dialogs->closeSessionTarget());
   EXPECT_NE(cockpit->registry().card(agent->id()), nullptr);
+  // Return presses the default button, which keeps the card too.
+  dialogs->closeFromMenu(*agent);
+  ASSERT_NE(closeBox(), nullptr);
+  QTest::keyClick(closeBox(), Qt::Key_Return);
+  EXPECT_TRUE(eventually([&] { return dialogs->shown(0) == nullptr; }));
+  EXPECT_NE(cockpit->registry().card(agent->id()), nullptr);
+  EXPECT_FALSE(agent->isDeferred());
 
   agent->setState(CockpitSession::State::exited(0));
   const QUuid id = agent->id();
@@ -102,7 +111,7 @@ TEST_F(NavigatorDialogsTest, ProjectRemovalIsFollowedByAForcedListing) {
   ASSERT_TRUE(eventually([&] { return listings() > 0 && !worktrees.loading(); }));
   const int before = listings();
   dialogs->askRemoveProject(project);
-  auto* box = qobject_cast<QMessageBox*>(dialogs->shown(1));
+  auto* box = qobject_cast<ConfirmationSheet*>(dialogs->shown(1));
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->text(), localizedFormat(QStringLiteral("Navigator Remove Project Confirm Title"), {project.name}));
   named(box, "remove")->click();

@@ -4,13 +4,15 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include "../report_paper_fixture.h"
+#include "kit/localization_manager.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "report/report_store.h"
 #include "report/view/report_export.h"
 #include "report/view/report_tab_page.h"
@@ -92,9 +94,12 @@ TEST(ReportTabPageTest, AFailedExportShowsTheAlertAndLeavesNoFile) {
   QProcess::execute("umount", {dir.path()});
   ASSERT_TRUE(alerted);
   EXPECT_TRUE(proposed.startsWith("ambrel-report-")) << proposed.toStdString();
-  EXPECT_EQ(static_cast<QMessageBox*>(page.errorAlert())->text(), page.exporter()->error().value_or(""));
+  auto* alert = qobject_cast<ConfirmationSheet*>(page.errorAlert());
+  ASSERT_NE(alert, nullptr) << "the app's sheet, not a plain message box";
+  EXPECT_EQ(alert->text(), localized("Report PDF Error Title"));
+  EXPECT_EQ(alert->informativeText(), page.exporter()->error().value_or(""));
   EXPECT_TRUE(left.isEmpty());
   EXPECT_FALSE(page.progressStrip()->isVisible());
-  static_cast<QMessageBox*>(page.errorAlert())->reject();
+  QTest::keyClick(alert, Qt::Key_Escape);
   ASSERT_TRUE(testenv::waitUntil([&] { return !page.exporter()->error(); })) << "closing the alert clears the failure";
 }
