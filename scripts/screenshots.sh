@@ -4,11 +4,16 @@
 # a seeded cockpit file (an agent, run by the test stand-in of the agent CLI, and two shells) in a
 # small git repository, and a permission request sent through the real pawlet. xdotool clicks
 # where the app's debug log says its controls are; ImageMagick takes the shots and makes them
-# small (pngquant, when installed, reduces their colours).
+# small (pngquant, when installed, reduces their colours). The phone page is taken from the app's
+# own phone server, switched on in its pairing window: the walk runs in a network namespace of its
+# own, whose eth7 holds 10.99.0.1 for the server to listen on, and the system Chromium, driven by
+# tests/integration/phone-page/phone_shot.mjs, loads the page as a paired phone would.
 #
 # Usage: scripts/screenshots.sh [BUILD]   (BUILD: the release build folder, build/release by default;
 #                                         make it with `make build-release`)
-# Needs: Xvfb, openbox, trayer, xdotool, ImageMagick, dbus-run-session, git; chromium for the phone.
+# Needs: Xvfb, openbox, trayer, xdotool, ImageMagick, dbus-run-session, git, unshare and ip; for the
+# phone page node, jq, chromium and the playwright-core of tests/integration/phone-page.
+# Runs as root, or where an unprivileged user may make a user namespace.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,9 +23,24 @@ out=$root/docs/images
 for program in ambrel pawlet fake_claude; do
   [ -x "$build/bin/$program" ] || { echo "screenshots: $build/bin/$program is missing: run make build-release" >&2; exit 1; }
 done
-for tool in Xvfb openbox trayer xdotool import convert dbus-run-session git; do
+for tool in Xvfb openbox trayer xdotool import convert dbus-run-session git unshare ip node jq chromium; do
   command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (make deps installs it)" >&2; exit 1; }
 done
+driver=$root/tests/integration/phone-page
+[ -d "$driver/node_modules/playwright-core" ] || { echo "screenshots: playwright-core is missing (make deps installs it)" >&2; exit 1; }
+
+# The phone server listens only on a local network's address: the walk runs in a network namespace
+# of its own (a user namespace too, without root), where a veth pair's eth7 holds the address.
+if [ -z "${SCREENSHOTS_NET:-}" ]; then
+  [ "$(id -u)" -eq 0 ] && own=() || own=(--map-root-user)
+  SCREENSHOTS_NET=1 exec unshare "${own[@]}" --net -- "$0" "$build"
+fi
+phone_address=10.99.0.1
+if [ -z "${SCREENSHOTS_BUS:-}" ]; then
+  ip link add eth7 type veth peer name veth7
+  ip addr add "$phone_address/24" dev eth7
+  for link in eth7 veth7 lo; do ip link set "$link" up; done
+fi
 
 # The whole walk runs inside a session bus of its own, so that the app meets no bus of the caller.
 if [ -z "${SCREENSHOTS_BUS:-}" ]; then
@@ -80,6 +100,11 @@ shot() {
   local name=$1 width=$2 target=${3:-root} raw=$work/$1.png
   sleep 1.5  # the last repaint lands
   import -window "$target" "$raw"
+  shrink "$raw" "$name" "$width"
+}
+# Writes picture $1 as docs/images/$2.png, at most $3 pixels wide, in few colours.
+shrink() {
+  local raw=$1 name=$2 width=$3
   convert "$raw" -resize "${width}x>" -strip "$out/$name.png"
   if command -v pngquant >/dev/null; then pngquant --force --skip-if-larger --quality 60-90 --output "$out/$name.png" "$out/$name.png" || true; fi
   say "$name.png $(stat -c %s "$out/$name.png") bytes"
@@ -166,6 +191,24 @@ card_row() {
   done
   fail "no navigator row for card $1"
 }
+# The pairing window's newest state once the code it logs lies inside the window as X shows it (a
+# state logged before the window manager framed the window names places it no longer has).
+placed_pairing_state() {
+  local id state end=$((SECONDS + deadline))
+  id=$(window "Phone Pairing")
+  while :; do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    state=$(events mobile_pairing_state | tail -n 1)
+    IFS=, read -r cx cy cw ch <<<"$(field "$state" code)"
+    if [ -n "${ch:-}" ] && [ "$cx" -ge "$X" ] && [ "$cy" -ge "$Y" ] &&
+       [ $((cx + cw)) -le $((X + WIDTH)) ] && [ $((cy + ch)) -le $((Y + HEIGHT)) ]; then
+      echo "$state"
+      return
+    fi
+    [ $SECONDS -lt $end ] || fail "the pairing window's code never lay inside it"
+    sleep 0.3
+  done
+}
 # Wakes a restored card with a click on its row, then types a command into its shell.
 wake_and_type() {
   local seen
@@ -241,7 +284,20 @@ click_at "$(field "$menu" settingsButton)"
 wait_event settings_shown "$seen" >/dev/null
 shot settings 1000
 
+# 8. The phone page with a request pending: the cockpit's "qrcode" button opens the pairing window,
+# whose switch starts the server; a paired phone's browser loads the page with the token.
+xdotool windowactivate --sync "$(window Cockpit)"
+click_at "$(field "$(wait_match cockpit_tabs 'qrcode="[0-9]')" qrcode)"
+click_at "$(field "$(placed_pairing_state)" switch)"
+wait_match mobile_pairing_state 'running="1"' >/dev/null
+token=$(cat "$HOME/.ambrel/mobile-server/token")
+seen=$(count hook_request)
+"$build/bin/pawlet" <"$work/request.json" >"$work/pawlet-phone.out" 2>&1 &
+pids+=($!)
+wait_event hook_request "$seen" >/dev/null
+config=$(jq -cn --arg base "http://$phone_address:8811" --arg token "$token" --arg out "$work/phone.png" \
+  '{base: $base, token: $token, cards: 2, needle: "rm -rf build", out: $out, scale: 2}')
+(cd "$driver" && node phone_shot.mjs "$config") >&2 || fail "no picture of the phone page"
+shrink "$work/phone.png" phone 390
 
-# The phone page is not taken: its server listens only on a LAN address and a phone's browser
-# needs the pairing token; the walk of tests/integration/phone-page shows it in Chromium.
 say "done: $(du -ch "$out"/*.png | tail -n 1)"

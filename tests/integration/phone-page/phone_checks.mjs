@@ -27,8 +27,10 @@ async function answered(ask, name) {
   return seen;
 }
 
-async function phonePage({ browser, guard, address, pageErrors }, [width, height]) {
-  const context = await browser.newContext({ viewport: { width, height }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+// A phone's page at [width, height]: a touch screen of three device pixels per CSS pixel unless
+// `scale` says otherwise.
+export async function phonePage({ browser, guard, address, pageErrors }, [width, height], scale = 3) {
+  const context = await browser.newContext({ viewport: { width, height }, isMobile: true, hasTouch: true, deviceScaleFactor: scale });
   await guard(context);
   const page = await context.newPage();
   page.on('pageerror', (e) => pageErrors.push(e.message));
@@ -38,7 +40,7 @@ async function phonePage({ browser, guard, address, pageErrors }, [width, height
 
 // The rectangle of the button of class `cls` in the decision whose summary holds `needle`,
 // once it has kept its place for two samples; null when it never shows or settles.
-async function settledButton(page, needle, cls) {
+export async function settledButton(page, needle, cls) {
   let last = '';
   for (const end = Date.now() + WAIT_MS; Date.now() < end; await sleep(100)) {
     const rect = await page.evaluate(([n, c]) => {
