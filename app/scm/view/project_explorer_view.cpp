@@ -73,6 +73,7 @@ ProjectExplorerView::ProjectExplorerView(WorkspaceStore* workspace, WorktreeStor
   empty_ = new QLabel(localized(QStringLiteral("Explorer No Projects")), body_);
   empty_->setObjectName(QStringLiteral("explorerEmpty"));
   empty_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  empty_->setWordWrap(true);  // the panel narrows beside a wide Teams sidebar
   empty_->setContentsMargins(16, 16, 16, 16);
   empty_->setFont(explorerViewFont(11));
   empty_->setStyleSheet(QStringLiteral("color: %1").arg(Theme::Colors::textTertiary().name()));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMimeData>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -254,6 +255,25 @@ TEST_F(Explorer, TabsEmptyStatesAndTheProjectOnShow) {
     for (QPushButton* tab : view->tabs())
       EXPECT_EQ(tab->property("active").toBool(), tab->property("projectId").toString() == c.shownProject) << c.name;
   }
+}
+
+// The right panel gives way to the cards beside a wide Teams sidebar: the empty state's line then
+// wraps inside the narrower panel rather than running past both of its edges.
+TEST_F(Explorer, TheEmptyStateWrapsInsideANarrowPanel) {
+  AppWorkspace workspace;
+  workspace.id = QStringLiteral("W");
+  workspaces.setWorkspaces({workspace});
+  workspaces.setActiveId(workspace.id);
+  view = std::make_unique<ProjectExplorerView>(&workspaces, &worktrees, &store);
+  view->resize(180, 400);
+  view->show();
+  settle();
+  ASSERT_TRUE(view->showsEmptyState());
+  auto* empty = view->findChild<QLabel*>(QStringLiteral("explorerEmpty"));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_LE(empty->minimumSizeHint().width(), 180);
+  EXPECT_LE(empty->width(), 180);
+  EXPECT_GT(QFontMetrics(empty->font()).horizontalAdvance(empty->text()), empty->contentsRect().width()) << "it wraps";
 }
 
 TEST_F(Explorer, TheExplorerFollowsTheSelectionUntilATabIsClicked) {
