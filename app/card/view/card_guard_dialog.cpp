@@ -11,16 +11,14 @@ const QString kParagraph = QStringLiteral("\n\n");
 
 }  // namespace
 
-CardGuardDialog::CardGuardDialog(const TendrelGuardPrompt& prompt, QWidget* parent) : QMessageBox(parent) {
-  setWindowModality(Qt::WindowModal);
+CardGuardDialog::CardGuardDialog(const TendrelGuardPrompt& prompt, QWidget* parent) : ConfirmationSheet(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setTextFormat(Qt::PlainText);
-  run_ = addButton(localized(QStringLiteral("Guard Run Anyway")), QMessageBox::AcceptRole);
-  cancel_ = addButton(localized(QStringLiteral("Session Drop Cancel")), QMessageBox::RejectRole);
+  run_ = addButton(localized(QStringLiteral("Guard Run Anyway")), Role::accept);
+  cancel_ = addButton(localized(QStringLiteral("Session Drop Cancel")), Role::reject);
   setDefaultButton(static_cast<QPushButton*>(cancel_));
   setEscapeButton(cancel_);
   setPrompt(prompt);
-  connect(this, &QMessageBox::buttonClicked, this, [this](QAbstractButton* button) {
+  connect(this, &ConfirmationSheet::buttonClicked, this, [this](QAbstractButton* button) {
     if (button == run_ && onRun) onRun();
   });
 }

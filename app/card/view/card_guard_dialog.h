@@ -1,15 +1,15 @@
 // The question a supervised card asks before a held submit goes out: what running it now costs
 // against leaving the prompt cache untouched. "Guard Run Anyway" sends the held line; "Session
 // Drop Cancel" (also Escape and any other dismissal) drops the question and leaves the typed line
-// unsent in the agent's input. Window-modal, opened without a nested event loop.
+// unsent in the agent's input. A window-modal sheet, opened without a nested event loop.
 #pragma once
 
-#include <QMessageBox>
 #include <functional>
 
+#include "kit/widgets/confirmation_sheet.h"
 #include "tendrel/tendrel_guard_prompt.h"
 
-class CardGuardDialog : public QMessageBox {
+class CardGuardDialog : public ConfirmationSheet {
   Q_OBJECT
  public:
   CardGuardDialog(const TendrelGuardPrompt& prompt, QWidget* parent);

@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "kit/localization_manager.h"
+#include "kit/widgets/confirmation_sheet.h"
 
 namespace ResumeConflictAlert {
 namespace {
@@ -17,17 +17,17 @@ QString sessionDisplayName(const LiveSession& session) {
 
 }  // namespace
 
-std::unique_ptr<QMessageBox> makeAlert(const LiveSession& session) {
-  auto alert = std::make_unique<QMessageBox>();
-  alert->setIcon(QMessageBox::Warning);
-  alert->setTextFormat(Qt::PlainText);
+std::unique_ptr<ConfirmationSheet> makeAlert(const LiveSession& session) {
+  auto alert = std::make_unique<ConfirmationSheet>();
+  // Asked from whichever window resumes the session, or none: it holds the whole app.
+  alert->setWindowModality(Qt::ApplicationModal);
   alert->setText(localized(QStringLiteral("Resume Live Title")));
   alert->setInformativeText(localizedFormat(QStringLiteral("Resume Live Text"),
                                             {sessionDisplayName(session), QString::number(session.pid)}));
-  QPushButton* fork = alert->addButton(localized(QStringLiteral("Resume Fork Button")), QMessageBox::AcceptRole);
+  QPushButton* fork = alert->addButton(localized(QStringLiteral("Resume Fork Button")), ConfirmationSheet::Role::accept);
   QPushButton* takeOver =
-      alert->addButton(localized(QStringLiteral("Resume Takeover Button")), QMessageBox::DestructiveRole);
-  QPushButton* cancel = alert->addButton(localized(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+      alert->addButton(localized(QStringLiteral("Resume Takeover Button")), ConfirmationSheet::Role::destructive);
+  QPushButton* cancel = alert->addButton(localized(QStringLiteral("Cancel")), ConfirmationSheet::Role::reject);
   fork->setObjectName(QStringLiteral("fork"));
   takeOver->setObjectName(QStringLiteral("takeOver"));
   cancel->setObjectName(QStringLiteral("cancel"));
@@ -36,7 +36,7 @@ std::unique_ptr<QMessageBox> makeAlert(const LiveSession& session) {
   return alert;
 }
 
-ResumeConflict::Decision decisionOf(const QMessageBox& alert) {
+ResumeConflict::Decision decisionOf(const ConfirmationSheet& alert) {
   const QAbstractButton* clicked = alert.clickedButton();
   const QString name = clicked ? clicked->objectName() : QString();
   if (name == QLatin1String("fork")) return ResumeConflict::Decision::fork;

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 
@@ -114,14 +113,12 @@ void CockpitBroadcastBar::send(const QString& text) {
 void CockpitBroadcastBar::holdForConfirmation(const QString& text, const QString& pattern) {
   held_ = Held{text, pattern};
   const int shells = int(store_->typing().shellTargets(store_->focus().selected()).size());
-  auto* dialog = new QMessageBox(QMessageBox::Warning, localized(QStringLiteral("Cockpit Broadcast Risky Title")),
-                                 localizedFormat(QStringLiteral("Cockpit Broadcast Risky Body"), {pattern, QString::number(shells)}),
-                                 QMessageBox::NoButton, window());
-  dialog->setTextFormat(Qt::PlainText);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  QPushButton* run = dialog->addButton(localized(QStringLiteral("Cockpit Broadcast Risky Run")), QMessageBox::DestructiveRole);
+  auto* dialog = ConfirmationSheet::question(
+      window(), localized(QStringLiteral("Cockpit Broadcast Risky Title")),
+      localizedFormat(QStringLiteral("Cockpit Broadcast Risky Body"), {pattern, QString::number(shells)}));
+  QPushButton* run = dialog->addButton(localized(QStringLiteral("Cockpit Broadcast Risky Run")), ConfirmationSheet::Role::destructive);
   run->setObjectName(QStringLiteral("riskyRun"));
-  QPushButton* cancel = dialog->addButton(localized(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+  QPushButton* cancel = dialog->addButton(localized(QStringLiteral("Cancel")), ConfirmationSheet::Role::reject);
   cancel->setObjectName(QStringLiteral("riskyCancel"));
   dialog->setDefaultButton(cancel);
   // Run sends the held text; Cancel, Escape or closing the dialog keeps the text and the selection.

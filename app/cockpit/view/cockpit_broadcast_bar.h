@@ -4,15 +4,15 @@
 #pragma once
 
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
-#include "teams/view/group_name_sheet.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "live/live_session.h"
+#include "teams/view/group_name_sheet.h"
 
 class CockpitStore;
 class QLabel;
@@ -40,7 +40,7 @@ class CockpitBroadcastBar : public QWidget {
   QPushButton* cancelButton() const { return cancel_; }
   QPushButton* groupButton() const { return group_; }
   QLabel* countLabel() const { return count_; }
-  QMessageBox* riskyDialog() const { return risky_; }
+  ConfirmationSheet* riskyDialog() const { return risky_; }
   GroupNameSheet* groupSheet() const { return sheet_; }
   const std::optional<Held>& held() const { return held_; }
   const std::optional<QString>& novoGrupoNome() const { return novoGrupoNome_; }
@@ -65,6 +65,6 @@ class CockpitBroadcastBar : public QWidget {
   QPushButton* cancel_ = nullptr;
   std::optional<Held> held_;
   std::optional<QString> novoGrupoNome_;
-  QPointer<QMessageBox> risky_;
+  QPointer<ConfirmationSheet> risky_;
   QPointer<GroupNameSheet> sheet_;
 };

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -176,15 +175,12 @@ void WalkieTalkieSheet::watchCards() {
     cardWatches_.append(connect(card, &CockpitSession::changed, this, &WalkieTalkieSheet::scheduleRefresh));
 }
 
-QMessageBox* WalkieTalkieSheet::question(const QString& title, const QString& body, const QString& goKey,
-                                         const char* goName) {
-  auto* dialog = new QMessageBox(QMessageBox::Warning, title, body, QMessageBox::NoButton, this);
-  dialog->setTextFormat(Qt::PlainText);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowModality(Qt::WindowModal);
-  QPushButton* go = dialog->addButton(localized(goKey), QMessageBox::DestructiveRole);
+ConfirmationSheet* WalkieTalkieSheet::question(const QString& title, const QString& body, const QString& goKey,
+                                               const char* goName) {
+  auto* dialog = ConfirmationSheet::question(this, title, body);
+  QPushButton* go = dialog->addButton(localized(goKey), ConfirmationSheet::Role::destructive);
   go->setObjectName(QLatin1String(goName));
-  QPushButton* cancel = dialog->addButton(localized(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+  QPushButton* cancel = dialog->addButton(localized(QStringLiteral("Cancel")), ConfirmationSheet::Role::reject);
   cancel->setObjectName(QStringLiteral("walkieDialogCancel"));
   dialog->setDefaultButton(cancel);
   return dialog;
@@ -192,7 +188,7 @@ QMessageBox* WalkieTalkieSheet::question(const QString& title, const QString& bo
 
 void WalkieTalkieSheet::requestSend() {
   if (!model_.requestSend()) return;
-  QMessageBox* dialog = question(
+  ConfirmationSheet* dialog = question(
       localized(QStringLiteral("Walkie Confirm Title")),
       localizedFormat(QStringLiteral("Walkie Confirm Body"),
                       {WalkieTalkieModel::preview(model_.pendingText), QString::number(model_.selected.size())}),
@@ -213,7 +209,7 @@ void WalkieTalkieSheet::confirmSend() {
 
 void WalkieTalkieSheet::askRisky() {
   const QString pattern = model_.riskyPattern().value_or(QString());
-  QMessageBox* dialog =
+  ConfirmationSheet* dialog =
       question(localized(QStringLiteral("Cockpit Broadcast Risky Title")),
                localizedFormat(QStringLiteral("Cockpit Broadcast Risky Body"), {pattern, QString::number(model_.shellCount())}),
                QStringLiteral("Cockpit Broadcast Risky Run"), "riskyRun");

@@ -9,12 +9,12 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
 #include <QUuid>
 #include <array>
 
 #include "cockpit/view/walkie_talkie_list_view.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "cockpit/walkie_talkie_model.h"
 
 class CockpitStore;
@@ -46,8 +46,8 @@ class WalkieTalkieSheet : public QDialog {
   QLabel* emptyLabel() const { return list_->emptyLabel(); }
   QPushButton* sendButton() const { return send_; }
   QPushButton* cancelButton() const { return cancel_; }
-  QMessageBox* confirmDialog() const { return confirm_; }
-  QMessageBox* riskyDialog() const { return risky_; }
+  ConfirmationSheet* confirmDialog() const { return confirm_; }
+  ConfirmationSheet* riskyDialog() const { return risky_; }
   // The list as laid out, on screen or scrolled off: project titles, folder headings ("  " before
   // them) and row titles, in order.
   QStringList listedTexts() const { return list_->listedTexts(); }
@@ -86,7 +86,7 @@ class WalkieTalkieSheet : public QDialog {
   void confirmSend();
   void askRisky();
   void sendNow();
-  QMessageBox* question(const QString& title, const QString& body, const QString& goKey, const char* goName);
+  ConfirmationSheet* question(const QString& title, const QString& body, const QString& goKey, const char* goName);
 
   QPointer<CockpitStore> store_;
   WalkieTalkieModel model_;
@@ -106,8 +106,8 @@ class WalkieTalkieSheet : public QDialog {
   WalkieTalkieListView* list_ = nullptr;
   QPushButton* send_ = nullptr;
   QPushButton* cancel_ = nullptr;
-  QPointer<QMessageBox> confirm_;
-  QPointer<QMessageBox> risky_;
+  QPointer<ConfirmationSheet> confirm_;
+  QPointer<ConfirmationSheet> risky_;
   bool refreshQueued_ = false;
   QList<QMetaObject::Connection> cardWatches_;
 };

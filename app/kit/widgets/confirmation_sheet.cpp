@@ -40,6 +40,14 @@ ConfirmationSheet::ConfirmationSheet(QWidget* parent) : QDialog(parent) {
   column->addLayout(row);
 }
 
+ConfirmationSheet* ConfirmationSheet::question(QWidget* parent, const QString& heading, const QString& body) {
+  auto* sheet = new ConfirmationSheet(parent);
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  sheet->setText(heading);
+  sheet->setInformativeText(body);
+  return sheet;
+}
+
 void ConfirmationSheet::setText(const QString& heading) {
   heading_->setText(heading);
   setWindowTitle(heading);

@@ -25,6 +25,9 @@ class ConfirmationSheet : public QDialog {
   static constexpr int kWidth = 420;
 
   explicit ConfirmationSheet(QWidget* parent = nullptr);
+  // A sheet over `parent` with its heading and explanation that deletes itself once closed: the
+  // shape of most questions, which are opened with open() and answered through their signals.
+  static ConfirmationSheet* question(QWidget* parent, const QString& heading, const QString& body);
 
   // The heading, also the window's title (a caller wanting another sets it after).
   void setText(const QString& heading);

@@ -1,26 +1,25 @@
 #include "kit/widgets/folder_access_dialogs.h"
 
 #include <QFileDialog>
-#include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "kit/desktop/folder_access.h"
 #include "kit/localization_manager.h"
+#include "kit/widgets/confirmation_sheet.h"
 
 namespace FolderAccessDialogs {
 
 bool askToGrant(const QString& path, const QString& reason) {
-  QMessageBox box(QMessageBox::Warning, localized(QStringLiteral("Folder Denied Title")),
-                  localized(QStringLiteral("Folder Denied Title")));
-  box.setTextFormat(Qt::PlainText);
+  // The path and the reason are outside text: the sheet shows its texts as plain text.
+  ConfirmationSheet box;
+  box.setText(localized(QStringLiteral("Folder Denied Title")));
   box.setInformativeText(localizedFormat(QStringLiteral("Folder Denied Info"), {path, reason}));
-  // The path and the reason are outside text: every label of the alert shows plain text.
-  for (QLabel* label : box.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
-  QPushButton* grant = box.addButton(localized(QStringLiteral("Folder Denied Grant")), QMessageBox::AcceptRole);
-  box.addButton(localized(QStringLiteral("Close")), QMessageBox::RejectRole);
+  QPushButton* grant = box.addButton(localized(QStringLiteral("Folder Denied Grant")), ConfirmationSheet::Role::accept);
+  box.addButton(localized(QStringLiteral("Close")), ConfirmationSheet::Role::reject);
   box.setDefaultButton(grant);
   box.setObjectName(QStringLiteral("folderDeniedAlert"));
+  // It may come up with no window in front: it holds the whole app until answered.
+  box.setWindowModality(Qt::ApplicationModal);
   box.exec();
   return box.clickedButton() == grant;
 }

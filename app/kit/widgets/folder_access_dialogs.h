@@ -7,7 +7,7 @@
 
 namespace FolderAccessDialogs {
 
-// The warning alert, modal, every label in plain text; true when the user chose the grant.
+// The alert as a sheet, modal to the app, its texts plain; true when the user chose the grant.
 bool askToGrant(const QString& path, const QString& reason);
 // The folder chooser opened at `path`, modal: the folder picked, or none when it was cancelled.
 std::optional<QString> chooseFolder(const QString& path);

@@ -3,12 +3,12 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "kit/widgets/confirmation_sheet.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbol_view.h"
 #include "kit/toaster.h"
@@ -202,18 +202,14 @@ void ScratchpadSheet::refreshChars() {
 }
 
 void ScratchpadSheet::confirmDelete() {
-  auto* box = new QMessageBox(this);
-  box->setWindowModality(Qt::WindowModal);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setTextFormat(Qt::PlainText);
-  box->setWindowTitle(localized(QStringLiteral("Scratchpad Delete Confirm Title")));
-  box->setText(localized(QStringLiteral("Scratchpad Delete Confirm Message")));
-  QPushButton* confirm = box->addButton(localized(QStringLiteral("Scratchpad Delete")), QMessageBox::DestructiveRole);
+  auto* box = ConfirmationSheet::question(this, localized(QStringLiteral("Scratchpad Delete Confirm Title")),
+                                          localized(QStringLiteral("Scratchpad Delete Confirm Message")));
+  QPushButton* confirm = box->addButton(localized(QStringLiteral("Scratchpad Delete")), ConfirmationSheet::Role::destructive);
   confirm->setObjectName(QStringLiteral("Scratchpad Delete"));
-  QPushButton* cancel = box->addButton(localized(QStringLiteral("Session Drop Cancel")), QMessageBox::RejectRole);
+  QPushButton* cancel = box->addButton(localized(QStringLiteral("Session Drop Cancel")), ConfirmationSheet::Role::reject);
   cancel->setObjectName(QStringLiteral("Session Drop Cancel"));
   box->setDefaultButton(cancel);
-  connect(box, &QMessageBox::buttonClicked, this, [this, confirm](QAbstractButton* clicked) {
+  connect(box, &ConfirmationSheet::buttonClicked, this, [this, confirm](QAbstractButton* clicked) {
     if (clicked != confirm) return;
     store_.deleteNote(noteId_);
     // Emptied first, so that the save on the way out finds nothing to write back.

@@ -3,12 +3,12 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 
 #include "kit/debug_log.h"
 #include "kit/text/native_name.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "kit/widgets/icon_button.h"
 #include "scm/diff/view/diff_scroll_panel.h"
 #include "scm/diff/view/diff_sheet_body.h"
@@ -92,7 +92,7 @@ void sheetClosed(const QDialog& sheet) {
   DebugLog::event(QStringLiteral("source_control_sheet_closed"), {{QStringLiteral("sheet"), sheet.objectName()}});
 }
 
-void confirmation(const QMessageBox& box) {
+void confirmation(const ConfirmationSheet& box) {
   DebugLog::event(QStringLiteral("source_control_confirmation"),
                   {{QStringLiteral("kind"), box.objectName()},
                    {QStringLiteral("message"), box.informativeText()},

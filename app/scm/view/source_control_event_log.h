@@ -3,9 +3,9 @@
 // confirmation's state when it loads or shows. Main thread.
 #pragma once
 
+class ConfirmationSheet;
 class QDialog;
 class PullRequestSheet;
-class QMessageBox;
 class SourceControlPanel;
 
 namespace SourceControlEventLog {
@@ -18,7 +18,7 @@ void panel(const SourceControlPanel& panel);
 void sheet(const QDialog& sheet);
 void sheetClosed(const QDialog& sheet);
 // "source_control_confirmation": its kind, message and the centre of its acting button.
-void confirmation(const QMessageBox& box);
+void confirmation(const ConfirmationSheet& box);
 // "pull_request_sheet": its branches, whether the banner shows, and where its title field and
 // its Create and banner buttons are.
 void pullRequestSheet(const PullRequestSheet& sheet);

@@ -1,10 +1,10 @@
 #include "scm/view/source_control_sheets.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "kit/localization_manager.h"
 #include "kit/text/native_name.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "scm/diff/view/agent_edit_diff_viewer_view.h"
 #include "scm/diff/view/agent_session_edits_viewer_view.h"
 #include "scm/diff/view/combined_diff_viewer_view.h"
@@ -119,23 +119,18 @@ void SourceControlSheets::followPending() {
   if (unstage && !unstageBox_) unstageBox_ = confirmation(false, *unstage);
 }
 
-QMessageBox* SourceControlSheets::confirmation(bool discard, const QStringList& paths) {
-  auto* box = new QMessageBox(host_->window());
+ConfirmationSheet* SourceControlSheets::confirmation(bool discard, const QStringList& paths) {
+  auto* box = ConfirmationSheet::question(
+      host_->window(),
+      localized(discard ? QStringLiteral("Source Control Discard Confirm Title")
+                        : QStringLiteral("Source Control Unstage Confirm Title")),
+      discard ? discardConfirmMessage(paths) : unstageConfirmMessage(paths));
   box->setObjectName(discard ? QStringLiteral("discardConfirmation") : QStringLiteral("unstageConfirmation"));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::WindowModal);
-  box->setTextFormat(Qt::PlainText);
-  box->setIcon(discard ? QMessageBox::Warning : QMessageBox::Question);
-  const QString title = localized(discard ? QStringLiteral("Source Control Discard Confirm Title")
-                                          : QStringLiteral("Source Control Unstage Confirm Title"));
-  box->setWindowTitle(title);
-  box->setText(title);
-  box->setInformativeText(discard ? discardConfirmMessage(paths) : unstageConfirmMessage(paths));
   QPushButton* act = box->addButton(
       localized(discard ? QStringLiteral("Source Control Discard") : QStringLiteral("Source Control Unstage")),
-      discard ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+      discard ? ConfirmationSheet::Role::destructive : ConfirmationSheet::Role::accept);
   act->setObjectName(QStringLiteral("confirm"));
-  QPushButton* cancel = box->addButton(localized(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+  QPushButton* cancel = box->addButton(localized(QStringLiteral("Cancel")), ConfirmationSheet::Role::reject);
   cancel->setObjectName(QStringLiteral("cancel"));
   box->setDefaultButton(cancel);
   box->setEscapeButton(cancel);

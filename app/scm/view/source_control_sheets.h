@@ -1,8 +1,8 @@
 // Everything the source-control panel opens over the window: the sheet of each target the model
 // sets (a file's diff, a conflict, one file's agent edits; closing it clears the target), the
 // worktree diff, the session's edits and the pull-request sheet on request, and the two
-// confirmations of the pending unstage and discard lists (window-modal message boxes; a switch of
-// worktree that clears a list closes its box). Main thread.
+// confirmations of the pending unstage and discard lists (window-modal question sheets; a switch of
+// worktree that clears a list closes its sheet). Main thread.
 #pragma once
 
 #include <QObject>
@@ -10,7 +10,7 @@
 #include <QUuid>
 
 class QDialog;
-class QMessageBox;
+class ConfirmationSheet;
 class QWidget;
 class SourceControlPanelModel;
 
@@ -27,8 +27,8 @@ class SourceControlSheets : public QObject {
   // The sheet or box open now, if any (for tests and tools).
   QDialog* targetSheet() const { return targetSheet_; }
   QDialog* requestedSheet() const { return requestedSheet_; }
-  QMessageBox* unstageConfirmation() const { return unstageBox_; }
-  QMessageBox* discardConfirmation() const { return discardBox_; }
+  ConfirmationSheet* unstageConfirmation() const { return unstageBox_; }
+  ConfirmationSheet* discardConfirmation() const { return discardBox_; }
 
   // The confirmations' messages: the one path, or the count.
   static QString discardConfirmMessage(const QStringList& paths);
@@ -39,7 +39,7 @@ class SourceControlSheets : public QObject {
   void followPending();
   void showTargetSheet(QDialog* sheet, const QUuid& id);
   void showRequestedSheet(QDialog* sheet);
-  QMessageBox* confirmation(bool discard, const QStringList& paths);
+  ConfirmationSheet* confirmation(bool discard, const QStringList& paths);
   void logSheet(QDialog* sheet);
 
   SourceControlPanelModel* model_;
@@ -47,6 +47,6 @@ class SourceControlSheets : public QObject {
   QUuid shownTarget_;
   QPointer<QDialog> targetSheet_;
   QPointer<QDialog> requestedSheet_;
-  QPointer<QMessageBox> unstageBox_;
-  QPointer<QMessageBox> discardBox_;
+  QPointer<ConfirmationSheet> unstageBox_;
+  QPointer<ConfirmationSheet> discardBox_;
 };

@@ -6,13 +6,13 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "kit/widgets/hairline_divider.h"
 #include "kit/widgets/symbols/vault_symbols.h"
 #include "vault/env_vault_unlock.h"
@@ -67,17 +67,15 @@ QPushButton* connectedButton(const QString& key, const QString& name, QWidget* p
   return button;
 }
 
-QMessageBox* syncConfirmation(QWidget* parent, const QString& titleKey, const QString& bodyKey,
-                              const QString& confirmKey) {
-  auto* box = new QMessageBox(QMessageBox::Warning, localized(titleKey), localized(titleKey), QMessageBox::NoButton,
-                              parent);
-  box->setInformativeText(localized(bodyKey));
-  box->setTextFormat(Qt::PlainText);
-  box->addButton(localized(QStringLiteral("Cancel")), QMessageBox::RejectRole);
-  QPushButton* confirm = box->addButton(localized(confirmKey), QMessageBox::DestructiveRole);
+// Cancel is the default: Return, like Escape, leaves the sync as it is.
+ConfirmationSheet* syncConfirmation(QWidget* parent, const QString& titleKey, const QString& bodyKey,
+                                    const QString& confirmKey) {
+  auto* box = ConfirmationSheet::question(parent, localized(titleKey), localized(bodyKey));
+  QPushButton* cancel = box->addButton(localized(QStringLiteral("Cancel")), ConfirmationSheet::Role::reject);
+  cancel->setObjectName(QStringLiteral("cancel"));
+  QPushButton* confirm = box->addButton(localized(confirmKey), ConfirmationSheet::Role::destructive);
   confirm->setObjectName(QStringLiteral("confirm"));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::WindowModal);
+  box->setDefaultButton(cancel);
   return box;
 }
 
@@ -164,7 +162,7 @@ void VaultSyncSheet::revelarCodigo() {
 
 void VaultSyncSheet::confirmarDesligar() {
   if (turnOffConfirmation_) return;
-  QMessageBox* box = syncConfirmation(this, QStringLiteral("Vault Sync Turn Off Title"),
+  ConfirmationSheet* box = syncConfirmation(this, QStringLiteral("Vault Sync Turn Off Title"),
                                       QStringLiteral("Vault Sync Turn Off Body"), QStringLiteral("Vault Sync Turn Off"));
   turnOffConfirmation_ = box;
   QAbstractButton* confirm = box->findChild<QPushButton*>(QStringLiteral("confirm"));
@@ -178,7 +176,7 @@ void VaultSyncSheet::confirmarDesligar() {
 
 void VaultSyncSheet::confirmarApagar() {
   if (deleteConfirmation_) return;
-  QMessageBox* box = syncConfirmation(this, QStringLiteral("Vault Sync Delete Cloud Title"),
+  ConfirmationSheet* box = syncConfirmation(this, QStringLiteral("Vault Sync Delete Cloud Title"),
                                       QStringLiteral("Vault Sync Delete Cloud Body"),
                                       QStringLiteral("Vault Sync Delete Cloud Confirm"));
   deleteConfirmation_ = box;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>

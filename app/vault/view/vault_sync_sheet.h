@@ -12,10 +12,11 @@
 #pragma once
 
 #include <QDialog>
-#include <QMessageBox>
 #include <QPointer>
 #include <memory>
 #include <optional>
+
+#include "kit/widgets/confirmation_sheet.h"
 
 class DeviceOwnerAuth;
 class EnvVaultUnlock;
@@ -47,8 +48,8 @@ class VaultSyncSheet : public QDialog {
   // The screen on show; its parts carry object names.
   QWidget* screen() const { return screen_; }
   // The two confirmations while they are up.
-  QMessageBox* deleteConfirmation() const { return deleteConfirmation_; }
-  QMessageBox* turnOffConfirmation() const { return turnOffConfirmation_; }
+  ConfirmationSheet* deleteConfirmation() const { return deleteConfirmation_; }
+  ConfirmationSheet* turnOffConfirmation() const { return turnOffConfirmation_; }
 
  private:
   // Frame and navigation (vault_sync_sheet.cpp).
@@ -100,6 +101,6 @@ class VaultSyncSheet : public QDialog {
   QWidget* screen_ = nullptr;
   QLabel* errorLine_ = nullptr;
   QString shownScreen_;
-  QPointer<QMessageBox> deleteConfirmation_;
-  QPointer<QMessageBox> turnOffConfirmation_;
+  QPointer<ConfirmationSheet> deleteConfirmation_;
+  QPointer<ConfirmationSheet> turnOffConfirmation_;
 };

@@ -1,6 +1,5 @@
 #include "worktrees/view/worktree_remove_confirmation_modifier.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "worktrees/view/worktree_hook_approval_dialog.h"
@@ -23,7 +22,7 @@ void WorktreeRemoveConfirmationModifier::setRequest(const std::optional<Worktree
 
 void WorktreeRemoveConfirmationModifier::closeBox() {
   if (!box_) return;
-  QMessageBox* box = box_;
+  ConfirmationSheet* box = box_;
   box_ = nullptr;
   box->disconnect(this);
   buttons_.clear();
@@ -33,12 +32,8 @@ void WorktreeRemoveConfirmationModifier::closeBox() {
 
 void WorktreeRemoveConfirmationModifier::present() {
   const WorktreeRemoveRequest& request = *request_;
-  auto* box = new QMessageBox(window_);
+  auto* box = new ConfirmationSheet(window_);
   box->setObjectName(QStringLiteral("worktreeRemoveConfirmation"));
-  box->setWindowModality(Qt::WindowModal);
-  box->setTextFormat(Qt::PlainText);
-  box->setIcon(QMessageBox::Warning);
-  box->setWindowTitle(WorktreeRemovalSupport::title(request));
   box->setText(WorktreeRemovalSupport::title(request));
   box->setInformativeText(WorktreeRemovalSupport::message(request, live_));
   goTo_.clear();
@@ -50,17 +45,17 @@ void WorktreeRemoveConfirmationModifier::present() {
       if (!card) continue;
       QPushButton* button = box->addButton(
           localizedFormat(QStringLiteral("Worktree Remove Go To Session"), {WorktreeRemovalSupport::cardName(*card, live_)}),
-          QMessageBox::ActionRole);
+          ConfirmationSheet::Role::accept);
       goTo_.insert(button, card->id());
       buttons_.append(button);
     }
-    buttons_.append(box->addButton(localized(QStringLiteral("Worktree Remove Understood")), QMessageBox::RejectRole));
+    buttons_.append(box->addButton(localized(QStringLiteral("Worktree Remove Understood")), ConfirmationSheet::Role::reject));
   } else {
-    destructive_ = box->addButton(WorktreeRemovalSupport::actionLabel(request), QMessageBox::DestructiveRole);
-    buttons_ << destructive_ << box->addButton(localized(QStringLiteral("Session Drop Cancel")), QMessageBox::RejectRole);
+    destructive_ = box->addButton(WorktreeRemovalSupport::actionLabel(request), ConfirmationSheet::Role::destructive);
+    buttons_ << destructive_ << box->addButton(localized(QStringLiteral("Session Drop Cancel")), ConfirmationSheet::Role::reject);
   }
   box->setDefaultButton(qobject_cast<QPushButton*>(buttons_.last()));
-  connect(box, &QMessageBox::buttonClicked, this, &WorktreeRemoveConfirmationModifier::clicked);
+  connect(box, &ConfirmationSheet::buttonClicked, this, &WorktreeRemoveConfirmationModifier::clicked);
   // Escape, the close button or the window going away: the request is dropped.
   connect(box, &QDialog::finished, this, [this, box] {
     if (box_ != box) return;

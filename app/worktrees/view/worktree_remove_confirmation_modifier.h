@@ -1,5 +1,5 @@
 // The confirmation dialog of a worktree removal, attached to a window: while it holds a request it
-// shows a window-modal message box over that window, either the refusal (cards work inside the
+// shows a window-modal question sheet over that window, either the refusal (cards work inside the
 // worktree: go-to buttons and Understood) or the confirmation (a destructive button and Cancel).
 // Every button clears the request first. The destructive button looks for blocking cards again;
 // if one appeared meanwhile the dialog turns into the refusal instead of removing.
@@ -7,13 +7,13 @@
 
 #include <QAbstractButton>
 #include <QHash>
-#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
 #include <functional>
 #include <optional>
 
+#include "kit/widgets/confirmation_sheet.h"
 #include "worktrees/view/worktree_remove_request.h"
 
 class CardRegistry;
@@ -37,8 +37,8 @@ class WorktreeRemoveConfirmationModifier : public QObject {
   void setRequest(const std::optional<WorktreeRemoveRequest>& request);
 
   // The dialog on screen, while a request is held.
-  QMessageBox* dialog() const { return box_; }
-  // Its buttons in the order they were added (the box lays them out by role).
+  ConfirmationSheet* dialog() const { return box_; }
+  // Its buttons in the order they were added (the sheet lays them out by role).
   const QList<QAbstractButton*>& buttons() const { return buttons_; }
 
  Q_SIGNALS:
@@ -54,7 +54,7 @@ class WorktreeRemoveConfirmationModifier : public QObject {
   const CardRegistry& cards_;
   const LiveMatching& live_;
   std::optional<WorktreeRemoveRequest> request_;
-  QPointer<QMessageBox> box_;
+  QPointer<ConfirmationSheet> box_;
   QPointer<QAbstractButton> destructive_;
   QHash<QAbstractButton*, QUuid> goTo_;
   QList<QAbstractButton*> buttons_;

@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <csignal>
 #include <QApplication>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 #include "vault/env_vault_store.h"
 #include "tendrel/tendrel_mcp_environment.h"
 #include "kit/desktop/folder_access.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "kit/widgets/folder_access_dialogs.h"
 #include "card/locale_env.h"
 #include "support/test_env.h"
@@ -272,7 +272,7 @@ TEST_F(CockpitSessionTest, UnreadableFolderOrMissingProgramEndsWithoutStatus) {
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(widget);
+      auto* box = qobject_cast<ConfirmationSheet*>(widget);
       if (!box || box->objectName() != QLatin1String("folderDeniedAlert") || !box->isVisible()) continue;
       ++alerts;
       box->reject();

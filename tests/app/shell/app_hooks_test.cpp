@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,17 +30,13 @@ namespace {
 
 using testenv::kSlowWait;
 
-// Closes every message box that shows up, modal ones from inside their own loop, and notes each by
+// Closes every question sheet that shows up, modal ones from inside their own loop, and notes each by
 // its object name (its text when it has none): every question is answered no.
 class AlertCloser {
  public:
   AlertCloser() {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-          seen << (box->objectName().isEmpty() ? box->text() : box->objectName());
-          box->reject();
-        }
         if (auto* sheet = qobject_cast<ConfirmationSheet*>(widget); sheet && sheet->isVisible()) {
           seen << (sheet->objectName().isEmpty() ? sheet->text() : sheet->objectName());
           sheet->reject();

@@ -130,13 +130,19 @@ TEST_F(CardGuardTest, AHeldCompactAsksAndOnlyRunAnywaySendsTheReturn) {
   EXPECT_EQ(after->count('\r'), 1);
   EXPECT_TRUE(after->endsWith("/compact"));
 
-  // Escape dismisses and drops the prompt the same way.
-  typeLine(*session, QString());
-  ASSERT_TRUE(testenv::waitUntil([&] { return card.guardConfirmation()->dialog(); }, patience));
-  QTest::keyClick(card.guardConfirmation()->dialog(), Qt::Key_Escape);
-  ASSERT_TRUE(testenv::waitUntil([&] { return !card.guardConfirmation()->dialog(); }, patience));
-  EXPECT_FALSE(session->pendingGuard());
-  EXPECT_EQ(input(pid).count('\r'), 1);
+  // Escape, and Return on the default Cancel, dismiss and drop the prompt the same way.
+  for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+    SCOPED_TRACE(key);
+    typeLine(*session, QString());
+    ASSERT_TRUE(testenv::waitUntil([&] { return card.guardConfirmation()->dialog(); }, patience));
+    CardGuardDialog* shown = card.guardConfirmation()->dialog();
+    EXPECT_EQ(shown->defaultButton(), shown->cancelButton());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QTest::keyClick(shown, key);
+    ASSERT_TRUE(testenv::waitUntil([&] { return !card.guardConfirmation()->dialog(); }, patience));
+    EXPECT_FALSE(session->pendingGuard());
+    EXPECT_EQ(input(pid).count('\r'), 1);
+  }
 
   // A prompt cleared elsewhere (the card put to sleep) takes the dialog away.
   typeLine(*session, QString());

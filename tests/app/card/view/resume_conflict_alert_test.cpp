@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include "kit/localization_manager.h"
+#include "kit/widgets/confirmation_sheet.h"
 
 TEST(ResumeConflictAlert, NamesTheFolderAndPidAndMapsKeys) {
   LiveSession session;
   session.pid = 4242;
   session.cwd = QStringLiteral("/home/ana/src/billing");
   auto alert = ResumeConflictAlert::makeAlert(session);
-  EXPECT_EQ(alert->icon(), QMessageBox::Warning);
+  EXPECT_EQ(alert->windowModality(), Qt::ApplicationModal);
   EXPECT_EQ(alert->text(), localized(QStringLiteral("Resume Live Title")));
   EXPECT_TRUE(alert->informativeText().contains(QStringLiteral("billing")));
   EXPECT_TRUE(alert->informativeText().contains(QStringLiteral("4242")));
@@ -31,7 +31,10 @@ TEST(ResumeConflictAlert, NamesTheFolderAndPidAndMapsKeys) {
 
   auto box = ResumeConflictAlert::makeAlert(session);
   box->show();
-  for (QAbstractButton* button : box->buttons())
-    if (button->text() == localized(QStringLiteral("Resume Takeover Button"))) button->click();
+  for (QPushButton* button : box->buttons())
+    if (button->text() == localized(QStringLiteral("Resume Takeover Button"))) {
+      EXPECT_EQ(box->buttonRole(button), ConfirmationSheet::Role::destructive);
+      button->click();
+    }
   EXPECT_EQ(ResumeConflictAlert::decisionOf(*box), ResumeConflict::Decision::takeOver);
 }

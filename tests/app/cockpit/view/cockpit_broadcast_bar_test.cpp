@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -118,15 +118,27 @@ TEST_F(CockpitBroadcastBarTest, ARiskyCommandForAShellWaitsForConfirmation) {
   ASSERT_NE(bar.riskyDialog(), nullptr);
   EXPECT_TRUE(bar.riskyDialog()->isVisible());
   EXPECT_EQ(bar.riskyDialog()->windowModality(), Qt::WindowModal);
-  EXPECT_TRUE(bar.riskyDialog()->text().contains("rm\\s+-rf?\\b")) << bar.riskyDialog()->text().toStdString();
-  EXPECT_TRUE(bar.riskyDialog()->text().contains(" 1 ")) << "one shell among the targets";
+  EXPECT_EQ(bar.riskyDialog()->text(), "Send a risky command?");
+  EXPECT_TRUE(bar.riskyDialog()->informativeText().contains("rm\\s+-rf?\\b")) << bar.riskyDialog()->informativeText().toStdString();
+  EXPECT_TRUE(bar.riskyDialog()->informativeText().contains(" 1 ")) << "one shell among the targets";
   QTest::qWait(300);
   EXPECT_FALSE(input(pid).contains("rm -rf")) << "nothing is sent before the answer";
-  bar.riskyDialog()->findChild<QPushButton*>("riskyCancel")->click();
-  EXPECT_TRUE(eventually([&] { return !bar.riskyDialog(); }));
-  EXPECT_EQ(bar.field()->text(), "rm -rf x");
-  EXPECT_EQ(store->focus().selected(), ids({shell, fake}));
-  EXPECT_FALSE(bar.held());
+  // Cancel, Return (Cancel is the default) and Escape keep the text and the selection.
+  for (const Qt::Key key : {Qt::Key_unknown, Qt::Key_Return, Qt::Key_Escape}) {
+    SCOPED_TRACE(key);
+    if (key != Qt::Key_unknown) bar.broadcast();
+    QPointer<ConfirmationSheet> dialog = bar.riskyDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->defaultButton(), dialog->findChild<QPushButton*>("riskyCancel"));
+    if (key == Qt::Key_unknown) dialog->findChild<QPushButton*>("riskyCancel")->click();
+    else QTest::keyClick(dialog, key);
+    EXPECT_TRUE(eventually([&] { return !bar.riskyDialog(); }));
+    EXPECT_EQ(bar.field()->text(), "rm -rf x");
+    EXPECT_EQ(store->focus().selected(), ids({shell, fake}));
+    EXPECT_FALSE(bar.held());
+  }
+  EXPECT_FALSE(input(pid).contains("rm -rf"));
 
   bar.broadcast();
   ASSERT_NE(bar.riskyDialog(), nullptr);

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -43,12 +42,20 @@ class WalkieTalkieSheetTest : public CockpitFixture {
     WalkieTalkieRowView* row = sheet.rowView(card->id());
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 4, row->height() / 2));
   }
-  static bool answer(const QPointer<QMessageBox>& dialog, const char* button) {
+  static bool answer(const QPointer<ConfirmationSheet>& dialog, const char* button) {
     if (!eventually([&] { return dialog && dialog->isVisible(); })) return false;
     auto* pressed = dialog->findChild<QPushButton*>(QLatin1String(button));
     if (!pressed) return false;
     pressed->click();
     return true;
+  }
+  // Cancels the question by its button, by Return (Cancel is the default) or by Escape.
+  static bool cancel(const QPointer<ConfirmationSheet>& dialog, Qt::Key key) {
+    if (key == Qt::Key_unknown) return answer(dialog, "walkieDialogCancel");
+    if (!eventually([&] { return dialog && dialog->isVisible(); })) return false;
+    if (dialog->buttonRole(dialog->defaultButton()) != ConfirmationSheet::Role::reject) return false;
+    QTest::keyClick(dialog, key);
+    return eventually([&] { return !dialog; });
   }
   static QString fileText(const QString& path) {
     QFile file(path);
@@ -82,12 +89,20 @@ TEST_F(WalkieTalkieSheetTest, ConfirmedTextReachesEveryTickedShellAndClosesTheSh
   EXPECT_EQ(sheet.sendButton()->text(), "Send to 2");
   QTest::keyClick(sheet.messageField(), Qt::Key_Return, Qt::ControlModifier);
   ASSERT_TRUE(eventually([&] { return sheet.confirmDialog() && sheet.confirmDialog()->isVisible(); }));
-  EXPECT_EQ(sheet.confirmDialog()->text(), QString::fromUtf8("“echo hi >> %1” will be typed into 2 sessions.").arg(out));
+  EXPECT_EQ(sheet.confirmDialog()->parentWidget(), &sheet);
+  EXPECT_EQ(sheet.confirmDialog()->windowModality(), Qt::WindowModal);
+  EXPECT_EQ(sheet.confirmDialog()->informativeText(),
+            QString::fromUtf8("“echo hi >> %1” will be typed into 2 sessions.").arg(out));
 
-  // Cancel keeps everything and sends nothing.
-  ASSERT_TRUE(answer(sheet.confirmDialog(), "walkieDialogCancel"));
-  EXPECT_TRUE(sheet.isVisible());
-  EXPECT_EQ(sheet.model().selected.size(), 2);
+  // Cancel, Return and Escape keep everything and send nothing.
+  for (const Qt::Key key : {Qt::Key_unknown, Qt::Key_Return, Qt::Key_Escape}) {
+    SCOPED_TRACE(key);
+    if (key != Qt::Key_unknown) sheet.sendButton()->click();
+    ASSERT_TRUE(cancel(sheet.confirmDialog(), key));
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.model().selected.size(), 2);
+  }
+  EXPECT_TRUE(toasts.messages().isEmpty());
   sheet.sendButton()->click();
   ASSERT_TRUE(answer(sheet.confirmDialog(), "walkieConfirmSend"));
   EXPECT_TRUE(toasts.waitFor("Sent to 2"));
@@ -116,12 +131,21 @@ TEST_F(WalkieTalkieSheetTest, RiskyTextForAShellAsksAgainAndAgentsAloneAreNotAsk
   ASSERT_TRUE(answer(sheet.confirmDialog(), "walkieConfirmSend"));
   ASSERT_TRUE(eventually([&] { return sheet.riskyDialog() && sheet.riskyDialog()->isVisible(); }));
   EXPECT_EQ(sheet.riskyDialog()->windowTitle(), "Send a risky command?");
-  EXPECT_TRUE(sheet.riskyDialog()->text().contains(QStringLiteral("rm\\s+-rf?\\b"))) << sheet.riskyDialog()->text().toStdString();
-  EXPECT_TRUE(sheet.riskyDialog()->text().contains("in 2 shells")) << sheet.riskyDialog()->text().toStdString();
-  ASSERT_TRUE(answer(sheet.riskyDialog(), "walkieDialogCancel"));
-  EXPECT_TRUE(sheet.isVisible());
-  EXPECT_TRUE(QFileInfo::exists(doomed)) << "cancelled: nothing typed";
-  EXPECT_TRUE(toasts.messages().isEmpty());
+  const QString body = sheet.riskyDialog()->informativeText();
+  EXPECT_TRUE(body.contains(QStringLiteral("rm\\s+-rf?\\b"))) << body.toStdString();
+  EXPECT_TRUE(body.contains("in 2 shells")) << body.toStdString();
+  // Cancel, Return and Escape type nothing.
+  for (const Qt::Key key : {Qt::Key_unknown, Qt::Key_Return, Qt::Key_Escape}) {
+    SCOPED_TRACE(key);
+    if (key != Qt::Key_unknown) {
+      sheet.requestSend();
+      ASSERT_TRUE(answer(sheet.confirmDialog(), "walkieConfirmSend"));
+    }
+    ASSERT_TRUE(cancel(sheet.riskyDialog(), key));
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_TRUE(QFileInfo::exists(doomed)) << "cancelled: nothing typed";
+    EXPECT_TRUE(toasts.messages().isEmpty());
+  }
 
   // To the agent alone the same text goes out after the first confirmation.
   sheet.model().selected = {fake->id()};

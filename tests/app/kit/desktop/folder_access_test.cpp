@@ -6,10 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QMessageBox>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
@@ -18,15 +19,16 @@
 
 #include "kit/toaster.h"
 #include "kit/desktop/dock_presence.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "kit/widgets/folder_access_dialogs.h"
 #include "support/test_env.h"
 
 namespace {
 
-QList<QMessageBox*> openAlerts() {
-  QList<QMessageBox*> out;
+QList<ConfirmationSheet*> openAlerts() {
+  QList<ConfirmationSheet*> out;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) out << box;
+    if (auto* box = qobject_cast<ConfirmationSheet*>(w); box && box->isVisible()) out << box;
   return out;
 }
 
@@ -48,9 +50,9 @@ void when(std::function<bool()> ready, std::function<void()> step) {
   timer->start(20);
 }
 
-QPushButton* button(QMessageBox* box, const QString& text) {
-  for (QAbstractButton* b : box->buttons())
-    if (b->text() == text) return qobject_cast<QPushButton*>(b);
+QPushButton* button(ConfirmationSheet* box, const QString& text) {
+  for (QPushButton* b : box->buttons())
+    if (b->text() == text) return b;
   return nullptr;
 }
 
@@ -122,7 +124,7 @@ TEST_F(FolderAccessTest, OneAlertAtATimeAndCloseDoesNothing) {
       alertsSeen = alerts.size();
       noteAlert();
       informative = alerts.first()->informativeText();
-      EXPECT_EQ(alerts.first()->textFormat(), Qt::PlainText);
+      EXPECT_EQ(alerts.first()->bodyLabel()->textFormat(), Qt::PlainText);
       EXPECT_EQ(alerts.first()->buttons().size(), 2);
       button(alerts.first(), "Close")->click();
     });
@@ -142,6 +144,23 @@ TEST_F(FolderAccessTest, OneAlertAtATimeAndCloseDoesNothing) {
   QTest::qWait(200);
   EXPECT_TRUE(openAlerts().isEmpty());
   EXPECT_EQ(shown, 1);
+}
+
+TEST_F(FolderAccessTest, TheAlertIsTheAppsSheetReturnGrantsAndEscapeCloses) {
+  for (const auto& [key, grants] : {std::pair{Qt::Key_Return, true}, std::pair{Qt::Key_Escape, false}}) {
+    SCOPED_TRACE(key);
+    Qt::WindowModality modality = Qt::NonModal;
+    QString heading;
+    when([] { return !openAlerts().isEmpty(); }, [&, key] {
+      ConfirmationSheet* alert = openAlerts().first();
+      modality = alert->windowModality();
+      heading = alert->text();
+      QTest::keyClick(alert, key);
+    });
+    EXPECT_EQ(FolderAccessDialogs::askToGrant("/locked", "Permission denied"), grants);
+    EXPECT_EQ(modality, Qt::ApplicationModal) << "it holds the app even with no window in front";
+    EXPECT_EQ(heading, "Ambrel cannot read this folder");
+  }
 }
 
 TEST_F(FolderAccessTest, GrantingAParentThroughTheChooserTellsTheUser) {

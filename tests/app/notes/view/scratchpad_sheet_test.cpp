@@ -1,13 +1,14 @@
 #include "notes/view/scratchpad_sheet.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "kit/widgets/confirmation_sheet.h"
 #include "kit/widgets/symbol_view.h"
 #include "markdown/view/markdown_editor_view.h"
 #include "markdown/view/markdown_text.h"
@@ -105,19 +106,41 @@ TEST_F(ScratchpadSheetTest, AFailedSaveKeepsTheSheetOpenWithTheText) {
   EXPECT_EQ(noteFile(), QByteArray("# api\n\nkeep me"));
 }
 
+// The delete question on screen over `sheet`, once it shows.
+ConfirmationSheet* deleteQuestion(const ScratchpadSheet& sheet) {
+  ConfirmationSheet* shown = nullptr;
+  testenv::waitUntil([&] {
+    for (ConfirmationSheet* box : sheet.findChildren<ConfirmationSheet*>())
+      if (box->isVisible()) shown = box;
+    return shown != nullptr;
+  });
+  return shown;
+}
+
 TEST_F(ScratchpadSheetTest, DeleteAsksFirstAndNothingWritesTheNoteBack) {
   auto sheet = open();
   type(*sheet, "unsaved");
-  click(*sheet, QStringLiteral("Scratchpad Delete"));
-  auto* box = sheet->findChild<QMessageBox*>();
-  ASSERT_TRUE(box);
-  click(*box, QStringLiteral("Session Drop Cancel"));
-  EXPECT_TRUE(sheet->isVisible());
-  EXPECT_TRUE(QFile::exists(store_.notePath(noteId_)));
+  // Cancel by its button, by Return (the default) and by Escape: the note stays.
+  for (const Qt::Key key : {Qt::Key_unknown, Qt::Key_Return, Qt::Key_Escape}) {
+    SCOPED_TRACE(key);
+    click(*sheet, QStringLiteral("Scratchpad Delete"));
+    ConfirmationSheet* box = deleteQuestion(*sheet);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QStringLiteral("Delete this note?"));
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    if (key == Qt::Key_unknown) click(*box, QStringLiteral("Session Drop Cancel"));
+    else QTest::keyClick(box, key);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(QFile::exists(store_.notePath(noteId_)));
+    // The answered question goes away, so that the next press finds only the sheet's own button.
+    ASSERT_TRUE(testenv::waitUntil([&] { return sheet->findChildren<ConfirmationSheet*>().isEmpty(); }));
+  }
 
   click(*sheet, QStringLiteral("Scratchpad Delete"));
-  ASSERT_TRUE(testenv::waitUntil([&] { return sheet->findChild<QMessageBox*>() != nullptr; }));
-  click(*sheet->findChild<QMessageBox*>(), QStringLiteral("Scratchpad Delete"));
+  ConfirmationSheet* box = deleteQuestion(*sheet);
+  ASSERT_TRUE(box);
+  click(*box, QStringLiteral("Scratchpad Delete"));
   EXPECT_FALSE(sheet->isVisible());
   sheet.reset();
   EXPECT_FALSE(QFile::exists(store_.notePath(noteId_)));

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -11,6 +10,7 @@
 #include "cockpit/cockpit_store.h"
 #include "kit/localization_manager.h"
 #include "kit/text/native_name.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "scm/diff/view/diff_sheet_header.h"
 #include "scm/diff/view/diff_viewer_view.h"
 #include "scm/diff/view/three_way_diff_viewer_view.h"
@@ -91,7 +91,7 @@ TEST_F(PanelSheets, APathClickOpensItsDiffSheetAndClosingItClearsTheTarget) {
 TEST_F(PanelSheets, AConfirmationActsOnlyInTheWorktreeItWasAskedIn) {
   scmtest::GitWrapper wrapper(repos.path("wrapper"));
   model()->requestDiscard({"b.txt"});
-  QPointer<QMessageBox> box = sheets()->discardConfirmation();
+  QPointer<ConfirmationSheet> box = sheets()->discardConfirmation();
   ASSERT_TRUE(box);
   EXPECT_EQ(box->windowModality(), Qt::WindowModal);
   EXPECT_EQ(box->informativeText(), localized("Source Control Discard Confirm Message").arg("b.txt"));
@@ -122,7 +122,7 @@ TEST_F(PanelSheets, AConfirmationActsOnlyInTheWorktreeItWasAskedIn) {
 
 TEST_F(PanelSheets, CancellingDropsTheListAndTheMessagesCountMany) {
   model()->requestUnstage({"a.txt"});
-  QPointer<QMessageBox> box = sheets()->unstageConfirmation();
+  QPointer<ConfirmationSheet> box = sheets()->unstageConfirmation();
   ASSERT_TRUE(box);
   EXPECT_EQ(box->informativeText(), localized("Source Control Unstage Confirm Message").arg("a.txt"));
   box->findChild<QPushButton*>("cancel")->click();
@@ -132,6 +132,36 @@ TEST_F(PanelSheets, CancellingDropsTheListAndTheMessagesCountMany) {
   EXPECT_EQ(SourceControlSheets::unstageConfirmMessage({"1", "2"}), localized("Source Control Unstage Confirm Batch").arg(2));
   ASSERT_TRUE(settled());
   EXPECT_EQ(model()->rows(SourceControlArea::staged).size(), 1);  // nothing was unstaged
+}
+
+// Both confirmations are the app's sheets whose default is Cancel: Return and Escape drop the
+// list and run nothing.
+TEST_F(PanelSheets, TheConfirmationsAreSheetsAndReturnOrEscapeCancels) {
+  struct Case {
+    bool discard;
+    Qt::Key key;
+  };
+  for (const Case c : {Case{true, Qt::Key_Return}, Case{true, Qt::Key_Escape}, Case{false, Qt::Key_Return},
+                       Case{false, Qt::Key_Escape}}) {
+    SCOPED_TRACE(std::string(c.discard ? "discard " : "unstage ") + (c.key == Qt::Key_Return ? "Return" : "Escape"));
+    c.discard ? model()->requestDiscard({"b.txt"}) : model()->requestUnstage({"a.txt"});
+    QPointer<ConfirmationSheet> box = c.discard ? sheets()->discardConfirmation() : sheets()->unstageConfirmation();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->text(), localized(c.discard ? "Source Control Discard Confirm Title" : "Source Control Unstage Confirm Title"));
+    EXPECT_EQ(box->buttonRole(box->findChild<QPushButton*>("confirm")),
+              c.discard ? ConfirmationSheet::Role::destructive : ConfirmationSheet::Role::accept);
+    EXPECT_EQ(box->defaultButton(), box->findChild<QPushButton*>("cancel"));
+    QTest::keyClick(box, c.key);
+    EXPECT_TRUE(eventually([&] { return !box; }));
+    EXPECT_FALSE(model()->pendingDiscardPaths());
+    EXPECT_FALSE(model()->pendingUnstagePaths());
+  }
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(model()->rows(SourceControlArea::staged).size(), 1);
+  EXPECT_EQ(model()->rows(SourceControlArea::changes).size(), 1);
+  EXPECT_EQ(scmtest::readBytes(NativeName::encode(repoA) + "/b.txt"), "b changed\n");
 }
 
 TEST_F(PanelSheets, TheSelectionToolbarOffersWhatTheSelectionAllows) {

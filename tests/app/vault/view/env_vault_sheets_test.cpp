@@ -21,11 +21,13 @@
 #include "kit/background_call.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "platform/auth/device_owner_auth.h"
 #include "vault/env_vault_portable.h"
 #include "vault/env_vault_unlock.h"
 #include "vault/view/env_export_sheet.h"
 #include "vault/view/env_vault_open_sheet.h"
+#include "vault/view/vault_delete_confirmer.h"
 #include "vault/view/vault_file_chooser.h"
 #include "support/unprivileged_run.h"
 
@@ -340,4 +342,38 @@ TEST_F(VaultSheetsTest, SlowDerivationStaysOffTheMainThreadAndCancelImportsNothi
   EXPECT_EQ(store.vaults().size(), before);
 }
 
+
+// The question before a vault goes: the app's sheet over the vault window, Delete answers yes,
+// Return (on the default Cancel) and Escape answer no, each once.
+TEST(VaultDeleteQuestion, IsASheetWhereOnlyDeleteAnswersYes) {
+  QWidget window;
+  window.resize(400, 300);
+  window.show();
+  struct Case {
+    Qt::Key key;  // Qt::Key_unknown: the Delete button is clicked
+    bool deletes;
+  };
+  for (const Case c : {Case{Qt::Key_unknown, true}, Case{Qt::Key_Return, false}, Case{Qt::Key_Escape, false}}) {
+    SCOPED_TRACE(c.key);
+    QList<bool> answers;
+    DialogVaultDeleteConfirmer().confirm(&window, QStringLiteral("Work"), [&](bool yes) { answers << yes; });
+    QPointer<ConfirmationSheet> box = window.findChild<ConfirmationSheet*>(QStringLiteral("vaultDeleteConfirmation"));
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->text(), localized(QStringLiteral("Vault Delete Confirm Title")));
+    EXPECT_TRUE(box->informativeText().contains(QStringLiteral("Work")));
+    EXPECT_EQ(box->buttonRole(box->defaultButton()), ConfirmationSheet::Role::reject);
+    if (c.key == Qt::Key_unknown) {
+      for (QPushButton* button : box->buttons())
+        if (button->text() == localized(QStringLiteral("Vault Delete"))) button->click();
+    } else {
+      QTest::keyClick(box, c.key);
+    }
+    EXPECT_EQ(answers, QList<bool>{c.deletes});
+    EXPECT_TRUE(testenv::waitUntil([&] { return !box; }));
+  }
+}
+
 }  // namespace
+

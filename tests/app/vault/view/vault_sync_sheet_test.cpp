@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -68,7 +67,7 @@ class VaultSyncSheetTest : public ::testing::Test {
     click(sheet, "createNew");
     click(sheet, "keyOwn");
   }
-  static void confirm(QMessageBox* box) {
+  static void confirm(ConfirmationSheet* box) {
     ASSERT_TRUE(box);
     box->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
   }
@@ -434,6 +433,38 @@ TEST_F(VaultSyncSheetTest, TurningOffHidesTheCodeAndReturnsToTheStart) {
   EXPECT_TRUE(part(*sheet, "foundFolder"));
   EXPECT_TRUE(part(*sheet, "useExisting"));
   EXPECT_EQ(auth.prompts, 1) << "turning off asks for nothing";
+}
+
+// Both confirmations are the app's sheets over the sync sheet with Cancel as the default: Return,
+// like Escape, turns nothing off and deletes nothing.
+TEST_F(VaultSyncSheetTest, TheConfirmationsAreSheetsAndReturnOrEscapeCancels) {
+  control.status_ = VaultSyncControl::Status::idle();
+  auto sheet = open();
+  struct Case {
+    bool turnOff;
+    Qt::Key key;
+  };
+  for (const Case c : {Case{true, Qt::Key_Return}, Case{true, Qt::Key_Escape}, Case{false, Qt::Key_Return},
+                       Case{false, Qt::Key_Escape}}) {
+    SCOPED_TRACE(std::string(c.turnOff ? "turn off " : "delete ") + (c.key == Qt::Key_Return ? "Return" : "Escape"));
+    QList<QAction*> actions = sheet->findChild<QToolButton*>("moreMenu")->menu()->actions();
+    (c.turnOff ? actions.first() : actions.last())->trigger();
+    QPointer<ConfirmationSheet> box = c.turnOff ? sheet->turnOffConfirmation() : sheet->deleteConfirmation();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_EQ(box->parentWidget(), sheet.get());
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->text(), localized(c.turnOff ? "Vault Sync Turn Off Title" : "Vault Sync Delete Cloud Title"));
+    EXPECT_EQ(box->informativeText(), localized(c.turnOff ? "Vault Sync Turn Off Body" : "Vault Sync Delete Cloud Body"));
+    EXPECT_EQ(box->buttonRole(box->findChild<QPushButton*>("confirm")), ConfirmationSheet::Role::destructive);
+    EXPECT_EQ(box->defaultButton(), box->findChild<QPushButton*>("cancel"));
+    QTest::keyClick(box, c.key);
+    EXPECT_TRUE(testenv::waitUntil([&] { return !box; }));
+  }
+  EXPECT_EQ(control.disables, 0);
+  EXPECT_EQ(control.deletes, 0);
+  EXPECT_EQ(auth.prompts, 0);
+  EXPECT_TRUE(sheet->ligado());
 }
 
 TEST_F(VaultSyncSheetTest, EachOpeningStartsAtTheStartWithEmptyFields) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QMessageBox>
 #include <QWidget>
 #include <memory>
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
 
@@ -15,6 +14,7 @@
 #include "worktrees/worktree_changes.h"
 #include "worktrees/worktree_hook_settings.h"
 #include "kit/desktop/folder_access.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "kit/widgets/folder_access_dialogs.h"
 #include "support/test_env.h"
 #include "support/unprivileged_run.h"
@@ -22,9 +22,9 @@
 namespace {
 
 // The folder alert on screen, if any.
-QMessageBox* folderAlert() {
+ConfirmationSheet* folderAlert() {
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) return box;
+    if (auto* box = qobject_cast<ConfirmationSheet*>(widget); box && box->isVisible()) return box;
   return nullptr;
 }
 
@@ -56,7 +56,7 @@ TEST(WorktreeRemovalDenied, AnUnreadableFolderShowsTheFolderAlertAndRemovesNothi
   QString alerted;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (QMessageBox* box = folderAlert()) {
+    if (ConfirmationSheet* box = folderAlert()) {
       alerted = box->informativeText();
       box->reject();
     }

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 
 #include "worktrees/view/worktree_hook_approval_dialog.h"
 #include "worktrees/worktree_hook_files.h"
@@ -209,6 +210,36 @@ TEST_F(WorktreeRemoval, CardsInsideTheWorktreeRefuseItButNotThoseInASiblingFolde
   ask(sibling, false);
   EXPECT_EQ(modifier->request()->blocked.size(), 2);  // the sibling's own card and the subfolder's
   EXPECT_TRUE(modifier->request()->blocked.contains(below));
+}
+
+// Both the confirmation and the refusal are the app's sheets over the window. Their default is the
+// last button (Cancel, Understood): Return, like Escape, drops the request and removes nothing.
+TEST_F(WorktreeRemoval, TheDialogIsASheetAndReturnOrEscapeDropsTheRequest) {
+  const QString path = addWorktree(QStringLiteral("kept"));
+  for (const bool blocked : {false, true}) {
+    if (blocked) {
+      ASSERT_TRUE(store->births().openCardIn(path, CockpitPrefs::Program::shell));
+    }
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+      SCOPED_TRACE(std::string(blocked ? "refusal " : "confirmation ") + (key == Qt::Key_Return ? "Return" : "Escape"));
+      ask(path, false);
+      ConfirmationSheet* sheet = modifier->dialog();
+      ASSERT_TRUE(sheet);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+      EXPECT_EQ(sheet->parentWidget(), window.get());
+      EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+      EXPECT_EQ(sheet->defaultButton(), modifier->buttons().last());
+      EXPECT_EQ(sheet->buttonRole(modifier->buttons().first()),
+                blocked ? ConfirmationSheet::Role::accept : ConfirmationSheet::Role::destructive);
+      QTest::keyClick(sheet, key);
+      EXPECT_FALSE(modifier->request().has_value());
+      EXPECT_FALSE(modifier->dialog());
+      ASSERT_TRUE(waitForRemoval(path));
+      EXPECT_TRUE(listedWorktrees().contains(path));
+      EXPECT_TRUE(revealed.isEmpty());
+    }
+  }
+  EXPECT_EQ(removedCalls, 0);
 }
 
 TEST_F(WorktreeRemoval, FiveBlockingCardsGiveThreeGoToButtonsAndNameAllFive) {

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -22,6 +21,7 @@
 #include "kit/desktop/folder_access.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "kit/widgets/folder_access_dialogs.h"
 #include "worktrees/view/navigator_project_picker_view.h"
 #include "worktrees/view/navigator_worktree_picker_view.h"
@@ -234,7 +234,7 @@ TEST_F(WorkbenchFlowsTest, AnUnreadableFolderRaisesTheFolderAlertOnce) {
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+      if (auto* box = qobject_cast<ConfirmationSheet*>(widget); box && box->isVisible()) {
         ++alerts;
         box->reject();
       }
