@@ -7,6 +7,7 @@
 #include "kit/display_fonts.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
+#include "kit/widgets/sheet_layout.h"
 
 namespace SetupSheetFrame {
 
@@ -19,13 +20,7 @@ QLabel* label(QWidget* parent, const QString& text, double size, const QColor& c
 }
 
 QVBoxLayout* column(QDialog* sheet, const QString& intro) {
-  QPalette palette = sheet->palette();
-  palette.setColor(QPalette::Window, Theme::Colors::background());
-  sheet->setPalette(palette);
-  sheet->setAutoFillBackground(true);
-  auto* rows = new QVBoxLayout(sheet);
-  rows->setContentsMargins(16, 16, 16, 16);
-  rows->setSpacing(12);
+  QVBoxLayout* rows = SheetLayout::rows(sheet);
   rows->addWidget(label(sheet, sheet->windowTitle(), 16, Theme::Colors::textPrimary(), QFont::DemiBold));
   rows->addWidget(label(sheet, intro, 11, Theme::Colors::textSecondary()));
   return rows;

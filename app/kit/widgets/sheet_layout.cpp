@@ -10,14 +10,18 @@ namespace SheetLayout {
 QVBoxLayout* column(QDialog* sheet, int width) {
   sheet->setWindowModality(Qt::WindowModal);
   sheet->setFixedWidth(width);
+  return rows(sheet);
+}
+
+QVBoxLayout* rows(QDialog* sheet, int spacing) {
   QPalette p = sheet->palette();
   p.setColor(QPalette::Window, Theme::Colors::background());
   sheet->setPalette(p);
   sheet->setAutoFillBackground(true);
-  auto* rows = new QVBoxLayout(sheet);
-  rows->setContentsMargins(16, 16, 16, 16);
-  rows->setSpacing(12);
-  return rows;
+  auto* made = new QVBoxLayout(sheet);
+  made->setContentsMargins(16, 16, 16, 16);
+  made->setSpacing(spacing);
+  return made;
 }
 
 }  // namespace SheetLayout

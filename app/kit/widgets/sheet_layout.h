@@ -8,5 +8,8 @@ class QVBoxLayout;
 namespace SheetLayout {
 
 QVBoxLayout* column(QDialog* sheet, int width);
+// The theme's background and the column of rows, `spacing` apart inside the 16 pt margin, for a
+// sheet that sets its own modality and size.
+QVBoxLayout* rows(QDialog* sheet, int spacing = 12);
 
 }  // namespace SheetLayout

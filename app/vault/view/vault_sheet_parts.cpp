@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "kit/theme.h"
+#include "kit/widgets/sheet_layout.h"
 
 namespace VaultSheetParts {
 
@@ -26,14 +27,7 @@ QLabel* label(const QString& text, int pointSize, const QColor& color, QWidget* 
 }
 
 QBoxLayout* column(QDialog* sheet) {
-  QPalette palette = sheet->palette();
-  palette.setColor(QPalette::Window, Theme::Colors::background());
-  sheet->setPalette(palette);
-  sheet->setAutoFillBackground(true);
-  auto* layout = new QVBoxLayout(sheet);
-  layout->setContentsMargins(16, 16, 16, 16);
-  layout->setSpacing(16);
-  return layout;
+  return SheetLayout::rows(sheet, 16);
 }
 
 QLabel* title(const QString& text, QWidget* parent) {
