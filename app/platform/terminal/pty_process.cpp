@@ -331,6 +331,7 @@ void PtyProcess::closeMaster() {
 
 void PtyProcess::write(QByteArrayView data) {
   if (master_ < 0 || data.isEmpty()) return;
+  if (reader_) reader_->awaitAnswer();
   if (!pending_.isEmpty()) {
     pending_.append(data.data(), data.size());
     return;

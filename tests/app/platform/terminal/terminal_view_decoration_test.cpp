@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -42,10 +44,15 @@ void paintReference(QPainter& painter, const QRectF& rect, const TerminalView::D
   }
 }
 
-int largestChannelDifference(const QImage& a, const QImage& b, QPoint* where) {
+// The largest difference of a colour channel between the two images, over the pixels within the
+// corner squares of side `corner` or over those outside them.
+int largestChannelDifference(const QImage& a, const QImage& b, int corner, bool inCorners, QPoint* where) {
   int largest = 0;
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) {
+      const bool nearX = x < corner || x >= a.width() - corner;
+      const bool nearY = y < corner || y >= a.height() - corner;
+      if ((nearX && nearY) != inCorners) continue;
       const QColor p = a.pixelColor(x, y);
       const QColor q = b.pixelColor(x, y);
       const int difference = std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
@@ -110,9 +117,14 @@ TEST(TerminalDecoration, LooksAsTheRoundedShapeFilledWhole) {
         paintReference(painter, rect, c.decoration);
       }
       QPoint where;
-      // Antialiased edges rasterized in other pieces may round a unit or two apart.
-      EXPECT_LE(largestChannelDifference(painted, reference, &where), 3)
-          << c.name << " at " << size.width() << "x" << size.height() << ", pixel " << where.x() << "," << where.y();
+      const int corner = int(std::ceil(c.decoration.cornerRadius)) + 1;
+      const std::string what = std::string(c.name) + " at " + std::to_string(size.width()) + "x" +
+                               std::to_string(size.height()) + ", pixel ";
+      EXPECT_LE(largestChannelDifference(painted, reference, corner, false, &where), 1)
+          << what << where.x() << "," << where.y();
+      // On the arcs, antialiased in other pieces than the reference's, coverage rounds apart a little.
+      EXPECT_LE(largestChannelDifference(painted, reference, corner, true, &where), 8)
+          << what << where.x() << "," << where.y() << " (a corner)";
     }
   }
 }
