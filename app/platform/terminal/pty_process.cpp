@@ -279,6 +279,7 @@ void PtyProcess::onOutputQueued() {
       return;
     }
   }
+  answerShown();
   if (!done) return;
   outputEnded_ = true;
   finishIfDone();

@@ -246,7 +246,6 @@ void PtyReader::run() {
       break;
     }
     chunk.truncate(static_cast<qsizetype>(filled));
-    if (!flooding && filled > 0) EchoHold::shared().answered(this);
     if (finishing) {
       finalTaken += filled;
       if (finalTaken >= kFinalBudget) last = true;

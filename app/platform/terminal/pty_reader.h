@@ -19,7 +19,7 @@
 // take at most kFloodCoreFraction of the cores (at least one core, and a whole core at most for
 // one flood), since the programs writing them and the kernel moving their output keep up with
 // whatever is taken, at normal priority. And while a key typed into a quiet terminal waits for
-// that terminal's output, the floods are not read at all (EchoHold).
+// that terminal's output to be shown, the floods are not read at all (EchoHold).
 #pragma once
 
 #include <QByteArray>
@@ -88,10 +88,13 @@ class PtyReader {
   // The child has ended: read what is left without waiting for more, then end.
   void finish();
   // Main thread: something was written to the terminal. Unless it floods, the floods' readers
-  // hold off until its output comes (see EchoHold).
+  // hold off until its output has been shown (see EchoHold).
   void awaitAnswer() {
     if (!isFlooding()) EchoHold::shared().hold(this);
   }
+  bool awaitsAnswer() const { return EchoHold::shared().awaits(this); }
+  // Main thread: the terminal's output has been handled and painted; a hold for it ends.
+  void answerShown() { EchoHold::shared().answered(this); }
 
  private:
   void run();

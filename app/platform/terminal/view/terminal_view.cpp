@@ -237,6 +237,7 @@ void TerminalView::paintEvent(QPaintEvent* event) {
     painter.drawRoundedRect(thumb, thumb.width() / 2, thumb.width() / 2);
   }
   paintDecoration(painter, rect(), decoration_);
+  session_->framePainted();
 }
 
 QRectF TerminalView::scrollbarThumb() const {

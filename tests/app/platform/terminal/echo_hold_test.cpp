@@ -1,5 +1,5 @@
 // A key typed into a quiet terminal holds the floods' readers until that terminal's output has
-// been read, or until the hold runs out; a key typed into a flood holds nothing. Real readers on
+// been shown, or until the hold runs out; a key typed into a flood holds nothing. Real readers on
 // pipes: one fed without end by a writing thread (the flood), one fed a byte when the test says.
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ class EchoHoldTest : public testing::Test {
 
   void TearDown() override {
     EchoHold::shared().setLongest(EchoHold::kLongest);
-    EchoHold::shared().answered(quietReader.get());
+    if (quietReader) quietReader->answerShown();
     stopWriting = true;
     if (writer.joinable()) writer.join();
     floodReader.reset();
@@ -122,6 +122,8 @@ TEST_F(EchoHoldTest, AFloodWaitsForTheAnswerOfAKeyTypedIntoAQuietTerminal) {
   EXPECT_TRUE(EchoHold::shared().held());
   ASSERT_EQ(::write(quiet.write, "a", 1), 1);  // the echo
   ASSERT_TRUE(eventually([this] { return quietBytes == 1; }));
+  EXPECT_TRUE(EchoHold::shared().held()) << "read, but not yet shown";
+  quietReader->answerShown();
   EXPECT_TRUE(floodReadAgain());
 }
 
