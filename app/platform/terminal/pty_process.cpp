@@ -279,6 +279,7 @@ void PtyProcess::onOutputQueued() {
       return;
     }
   }
+  answerShown();
   if (!done) return;
   outputEnded_ = true;
   finishIfDone();
@@ -331,6 +332,7 @@ void PtyProcess::closeMaster() {
 
 void PtyProcess::write(QByteArrayView data) {
   if (master_ < 0 || data.isEmpty()) return;
+  if (reader_) reader_->awaitAnswer();
   if (!pending_.isEmpty()) {
     pending_.append(data.data(), data.size());
     return;

@@ -52,6 +52,13 @@ class PtyProcess : public QObject {
   pid_t processId() const { return pid_; }
   // Whether the child's output is handled as a flood (see PtyReader).
   bool outputIsFlooding() const { return reader_ && reader_->isFlooding(); }
+  // A write waits for the child's answer to be shown, holding the floods meanwhile (EchoHold).
+  // Without a sink the hold ends once output has been handed to onOutput; with one, the owner
+  // tells when it has shown what the sink was given.
+  bool awaitsAnswer() const { return reader_ && reader_->awaitsAnswer(); }
+  void answerShown() {
+    if (reader_) reader_->answerShown();
+  }
 
   // Queues bytes for the child's input; dropped when no child runs.
   void write(QByteArrayView data);

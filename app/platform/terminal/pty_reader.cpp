@@ -32,6 +32,9 @@ PtyReader::~PtyReader() {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
+  stopping_.store(true, std::memory_order_release);
+  EchoHold::shared().answered(this);
+  EchoHold::shared().wake();
   room_.notify_all();
   chunkQueued_.notify_all();
   wake();
@@ -220,6 +223,9 @@ void PtyReader::run() {
         continue;  // look at the flags again
       }
     }
+    // A flood's output waits while a key typed elsewhere waits for its answer.
+    const bool flooding = flooding_.load(std::memory_order_relaxed);
+    if (flooding && !finishing) EchoHold::shared().waitWhileHeld(stopping_);
     QByteArray chunk = freshChunk();
     chunk.resize(static_cast<qsizetype>(kChunk));
     std::size_t filled = 0;

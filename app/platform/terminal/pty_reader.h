@@ -18,7 +18,8 @@
 // still get their turns. A flood's sink thread is also paced (FloodPace): all floods together
 // take at most kFloodCoreFraction of the cores (at least one core, and a whole core at most for
 // one flood), since the programs writing them and the kernel moving their output keep up with
-// whatever is taken, at normal priority.
+// whatever is taken, at normal priority. And while a key typed into a quiet terminal waits for
+// that terminal's output to be shown, the floods are not read at all (EchoHold).
 #pragma once
 
 #include <QByteArray>
@@ -31,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/terminal/echo_hold.h"
 #include "platform/terminal/flood_pace.h"
 
 class PtyReader {
@@ -85,6 +87,14 @@ class PtyReader {
   void recycle(QByteArray&& chunk);
   // The child has ended: read what is left without waiting for more, then end.
   void finish();
+  // Main thread: something was written to the terminal. Unless it floods, the floods' readers
+  // hold off until its output has been shown (see EchoHold).
+  void awaitAnswer() {
+    if (!isFlooding()) EchoHold::shared().hold(this);
+  }
+  bool awaitsAnswer() const { return EchoHold::shared().awaits(this); }
+  // Main thread: the terminal's output has been handled and painted; a hold for it ends.
+  void answerShown() { EchoHold::shared().answered(this); }
 
  private:
   void run();
@@ -121,6 +131,7 @@ class PtyReader {
   bool pacedFlood_ = false;
   static inline std::atomic<int> floodsBeingTaken_ = 0;
   bool stop_ = false;
+  std::atomic<bool> stopping_ = false;  // stop_, for the wait in EchoHold
   bool finishing_ = false;
   bool ended_ = false;      // the terminal has nothing more
   bool sinkEnded_ = false;  // and the sink has had all of it

@@ -11,6 +11,10 @@ TerminalSession::TerminalSession(QObject* parent) : QObject(parent), surface_(24
     surface_.handOverNow();  // the last output's signals before the end
     Q_EMIT processTerminated(exitStatus);
   });
+  // Output handed over while a write awaits its answer is shown by the next frame a view paints.
+  connect(&surface_, &TerminalSurface::damaged, this, [this] {
+    if (process_.awaitsAnswer()) answerHandedOver_ = true;
+  });
   surface_.setWriter([this](const char* data, std::size_t length) {
     send(QByteArrayView(data, static_cast<qsizetype>(length)));
   });
@@ -40,6 +44,12 @@ bool TerminalSession::startProcess(const QString& executable, const QStringList&
 }
 
 void TerminalSession::send(QByteArrayView data) { process_.write(data); }
+
+void TerminalSession::framePainted() {
+  if (!answerHandedOver_) return;
+  answerHandedOver_ = false;
+  process_.answerShown();
+}
 
 void TerminalSession::sendText(const QString& text) {
   const QByteArray bytes = text.toUtf8();

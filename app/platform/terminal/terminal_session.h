@@ -62,6 +62,10 @@ class TerminalSession : public QObject {
   // As pasted by the user: bracketed when the program asked for it (see TerminalSurface::paste).
   void paste(const QString& text) { surface_.paste(text); }
 
+  // A view has painted a frame: output handed over since a write began to await its answer is
+  // shown, which ends the floods' hold for it (see EchoHold).
+  void framePainted();
+
   // The font of every attached view (its size bounded); the cells are measured from it once.
   const TerminalFont& font() const { return font_; }
   QFont terminalFont() const { return font_.requested(); }
@@ -106,4 +110,5 @@ class TerminalSession : public QObject {
   TerminalFont font_;
   QList<Attached> attached_;
   const QObject* sizingView_ = nullptr;
+  bool answerHandedOver_ = false;
 };

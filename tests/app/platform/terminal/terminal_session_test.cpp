@@ -1,10 +1,12 @@
 // One terminal session shown by several views over a real shell: every view shows the same
 // screen and types into the same pty, the pty takes the size of the view with the keyboard, else
-// of the largest one on screen, and views may go while the process runs on.
+// of the largest one on screen, views may go while the process runs on, and what is typed holds
+// the floods until a view has painted the answer.
 #include <QFocusEvent>
 #include <QTest>
 #include <memory>
 
+#include "platform/terminal/echo_hold.h"
 #include "platform/terminal/terminal_session.h"
 #include "platform/terminal/view/terminal_view.h"
 #include "support/test_env.h"
@@ -128,6 +130,20 @@ TEST_F(Session, HiddenAndDestroyedViewsLeaveTheProcessRunning) {
   EXPECT_EQ(session.processId(), pid);
   EXPECT_TRUE(testenv::waitUntil([&] { return shownText(*later).contains(QStringLiteral("alone-10")); }, 20s))
       << "a view made later shows what came meanwhile";
+}
+
+TEST_F(Session, AKeysHoldOnTheFloodsEndsOnceAViewHasPaintedItsAnswer) {
+  auto view = shownView({400, 200});
+  start();
+  ASSERT_TRUE(testenv::waitUntil([&] { return shownText(*view).contains(QStringLiteral("$")); }, 20s));
+  EchoHold::shared().setLongest(1h);  // ended by the painted answer alone
+  const int paintsBefore = view->paintCount();
+  session.sendText(QStringLiteral("q"));
+  EXPECT_TRUE(EchoHold::shared().held());
+  EXPECT_TRUE(testenv::waitUntil([&] { return !EchoHold::shared().held(); }, 20s));
+  EXPECT_GT(view->paintCount(), paintsBefore);
+  EXPECT_TRUE(shownText(*view).contains(QStringLiteral("$ q"))) << "the echo was in the frame that ended it";
+  EchoHold::shared().setLongest(EchoHold::kLongest);
 }
 
 TEST(SessionEnd, ViewsStillAttachedGoWithTheirSession) {
