@@ -115,7 +115,10 @@ TEST(PamDeviceOwnerAuthTest, DenyingServiceFails) {
 TEST(PamDeviceOwnerAuthTest, SlowCheckLeavesTheMainThreadFree) {
   const qint64 reference = longestTickGapOver(2000);
 
-  PamDeviceOwnerAuth auth(PamPasswordCheck(QStringLiteral("ambrel"), checkingFolder(2)));
+  // The check sleeps two seconds: a main thread that waited on it would stall for about as long,
+  // far past any gap a loaded machine makes while it only paints and polls.
+  constexpr int checkSeconds = 2;
+  PamDeviceOwnerAuth auth(PamPasswordCheck(QStringLiteral("ambrel"), checkingFolder(checkSeconds)));
   Attempt attempt;
   PasswordDialog* dialog = start(auth, attempt);
   ASSERT_NE(dialog, nullptr);
@@ -125,7 +128,7 @@ TEST(PamDeviceOwnerAuthTest, SlowCheckLeavesTheMainThreadFree) {
   const qint64 during = longestTickGap([&] { return attempt.success.has_value(); });
   EXPECT_EQ(attempt.success, true);
   ASSERT_GE(during, 0);
-  EXPECT_LT(during, 100 + reference) << "idle reference " << reference << " ms";
+  EXPECT_LT(during, checkSeconds * 1000 / 2 + reference) << "idle reference " << reference << " ms";
 }
 
 }  // namespace
