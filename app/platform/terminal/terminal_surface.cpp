@@ -3,6 +3,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 
 #include "platform/terminal/bracketed_paste.h"
 #include "platform/terminal/terminal_frame_clock.h"
@@ -11,6 +12,13 @@
 namespace {
 
 constexpr int kMaxTitleLength = 4096;
+
+// Surfaces are dealt round the groups of ticks as they are made, so that a window's busy
+// terminals spread over every group.
+int nextTickPhase() {
+  static std::atomic<int> made{0};
+  return made.fetch_add(1, std::memory_order_relaxed) % TerminalFrameClock::kPhases;
+}
 
 QString sanitizedTitle(const char* raw) {
   QString title = QString::fromUtf8(raw ? raw : "");
@@ -25,6 +33,7 @@ TerminalSurface* self(void* user) { return static_cast<TerminalSurface*>(user); 
 
 TerminalSurface::TerminalSurface(int rows, int columns, QObject* parent)
     : QObject(parent),
+      tickPhase_(nextTickPhase()),
       rows_(std::clamp(rows, 1, kMaxRows)),
       columns_(std::clamp(columns, 2, kMaxColumns)) {
   setUp();
@@ -107,7 +116,7 @@ void TerminalSurface::setHandOverMilliseconds(int milliseconds) {
 
 int TerminalSurface::handOverWait() const {
   const qint64 since = sinceHandOver_.isValid() ? sinceHandOver_.elapsed() : handOverMs_;
-  if (handOverMs_ > kHandOverMilliseconds) return TerminalFrameClock::waitForTick(handOverMs_, lastHandOverAt_);
+  if (handOverMs_ > kHandOverMilliseconds) return TerminalFrameClock::waitForTick(handOverMs_, lastHandOverAt_, tickOffset(handOverMs_));
   return static_cast<int>(std::max<qint64>(0, handOverMs_ - since));
 }
 
@@ -128,7 +137,7 @@ void TerminalSurface::handOver() {
   sinceHandOver_.start();
   lastHandOverAt_ = TerminalFrameClock::now();
   if (armed)
-    QTimer::singleShot(TerminalFrameClock::millisecondsToNextTick(handOverMs_), Qt::PreciseTimer, this,
+    QTimer::singleShot(TerminalFrameClock::millisecondsToNextTick(handOverMs_, tickOffset(handOverMs_)), Qt::PreciseTimer, this,
                        &TerminalSurface::handOver);
 }
 

@@ -24,6 +24,7 @@
 
 #include <vterm.h>
 
+#include "platform/terminal/terminal_frame_clock.h"
 #include "platform/terminal/hand_over_mutex.h"
 #include "platform/terminal/screen/terminal_screen.h"
 #include "platform/terminal/screen/terminal_cell.h"
@@ -48,6 +49,9 @@ class TerminalSurface : public QObject {
   static constexpr int kMaxColumns = 1000;
 
   explicit TerminalSurface(int rows = 24, int columns = 80, QObject* parent = nullptr);
+  // Where in a slower cadence's period of `period` milliseconds this surface's ticks fall: its
+  // hand-overs and its views' paints keep to them (TerminalFrameClock).
+  int tickOffset(int period) const { return TerminalFrameClock::phaseOffset(period, tickPhase_); }
   ~TerminalSurface() override;
 
   // Longest piece of output parsed under one hold of the lock, so that readers wait briefly.
@@ -237,6 +241,7 @@ class TerminalSurface : public QObject {
   TerminalScreenFeed screenFeed_{scrollback_, promptMark_};
   std::unique_ptr<TerminalScreen> screen_;
   Writer writer_;
+  const int tickPhase_;  // this surface's group of the slower cadence's ticks
   int rows_;
   int columns_;
 

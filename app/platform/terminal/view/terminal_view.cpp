@@ -132,7 +132,7 @@ void TerminalView::scheduleRows(int firstViewRow, int lastViewRow) {
 }
 
 int TerminalView::frameWait(int interval) const {
-  if (interval > kFrameMilliseconds) return TerminalFrameClock::waitForTick(interval, lastPaintAt_);
+  if (interval > kFrameMilliseconds) return TerminalFrameClock::waitForTick(interval, lastPaintAt_, surface_->tickOffset(interval));
   return static_cast<int>(std::max<qint64>(0, interval - sinceLastPaint_.elapsed()));
 }
 

@@ -7,8 +7,8 @@
 // same screen clipped to its own, its bottom row on the screen's bottom row. Output that follows a key typed into the view is
 // repainted at most once per frame (about 60 per second); other output, such as a flood nobody
 // is typing into, at most about 16 times a second, so that many busy terminals in one window leave the
-// main thread free for the one being typed into; those slower frames keep to ticks every view
-// shares (TerminalFrameClock), so that all of a window's busy terminals paint in one pass. Nothing is painted while the view is hidden;
+// main thread free for the one being typed into; those slower frames keep to ticks the views
+// share in a few groups (TerminalFrameClock), so that a window's busy terminals paint in a few small passes. Nothing is painted while the view is hidden;
 // the surface keeps up regardless. A frame
 // copies its rows out of the surface under the surface's lock and draws without it, so that the
 // thread parsing the output waits only for the copy.
