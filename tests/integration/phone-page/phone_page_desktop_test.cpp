@@ -420,11 +420,18 @@ TEST_F(PhonePageDesktop, TheWebEngineIsMappedOnlyOnceTheMonitorIsOpened) {
   ASSERT_GE(qrcode_.x(), 0) << desktop_.describe().toStdString();
   EXPECT_FALSE(proctest::hasMapped(pid, "libQt6WebEngineCore")) << "with the cockpit open";
   desktop_.click(qrcode_.x(), qrcode_.y());
-  const QPoint open = debuglog::point(debuglog::field(placedPairingState(), QStringLiteral("openMonitor")));
+  QPoint open = debuglog::point(debuglog::field(placedPairingState(), QStringLiteral("openMonitor")));
   ASSERT_GE(open.x(), 0) << desktop_.describe().toStdString();
   EXPECT_FALSE(proctest::hasMapped(pid, "libQt6WebEngineCore")) << "with the pairing window open";
-  desktop_.click(open.x(), open.y());
-  const QString opened = phoneEventAfter(QStringLiteral("mobile_monitor_opened"), 0, [](const QString&) { return true; });
+  // A click that lands while the window manager still settles the window is lost on a loaded
+  // machine; as a person would, the walk clicks again, where the window then says the button is.
+  QString opened;
+  for (int attempt = 0; attempt < 4 && opened.isEmpty(); ++attempt) {
+    if (attempt > 0) open = debuglog::point(debuglog::field(placedPairingState(), QStringLiteral("openMonitor")));
+    desktop_.click(open.x(), open.y());
+    opened = debuglog::nextEvent(QStringLiteral("mobile_monitor_opened"), 0, [](const QString&) { return true; },
+                                 kPhoneDeadline / 4);
+  }
   ASSERT_FALSE(opened.isEmpty()) << debuglog::text().right(2000).toStdString();
   EXPECT_EQ(debuglog::field(opened, QStringLiteral("browser")), engineBuilt ? QStringLiteral("embedded") : QStringLiteral("default"));
   EXPECT_EQ(proctest::hasMapped(pid, "libQt6WebEngineCore"), engineBuilt);

@@ -136,6 +136,10 @@ TEST_F(Session, AKeysHoldOnTheFloodsEndsOnceAViewHasPaintedItsAnswer) {
   auto view = shownView({400, 200});
   start();
   ASSERT_TRUE(testenv::waitUntil([&] { return shownText(*view).contains(QStringLiteral("$")); }, 20s));
+  // The prompt is parsed; its hand-over may still be on its way, and one arriving after the key
+  // would end the hold before the echo: it is handed over and painted first.
+  view->surface().handOverNow();
+  QCoreApplication::processEvents();
   EchoHold::shared().setLongest(1h);  // ended by the painted answer alone
   const int paintsBefore = view->paintCount();
   session.sendText(QStringLiteral("q"));

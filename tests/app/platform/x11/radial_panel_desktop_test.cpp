@@ -169,7 +169,8 @@ TEST_F(RadialPanelDesktopTest, UnderACompositorThePanelIsUnshapedAndBlendsOverTh
   QImage before;
   ASSERT_TRUE(testenv::waitUntil([&] {
     before = desktop.screenshot();
-    return !before.isNull() && before.pixel(gap) == before.pixel(wedge);
+    // The light window below is on screen (an empty screen is as even, but black).
+    return !before.isNull() && before.pixel(gap) == before.pixel(wedge) && before.pixelColor(wedge).lightness() > 100;
   }));
   const QColor background = before.pixelColor(wedge);
   ASSERT_GT(background.lightness(), 100) << "a light window below shows the blend";
