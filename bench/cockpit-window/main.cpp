@@ -13,11 +13,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "card/view/cockpit_card_view.h"
 #include "cockpit/view/cockpit_view.h"
 #include "platform/terminal/pty_process.h"
+#include "platform/terminal/terminal_surface.h"
 #include "card/cockpit_session.h"
 #include "card/view/card_terminal_views.h"
 #include "card/view/focus_aware_terminal_view.h"
@@ -52,6 +54,13 @@ double cpuSeconds() {
   if (!stat.open(QIODevice::ReadOnly)) return 0;
   const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
   return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The main thread's processor time so far, in seconds.
+double mainThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // The grid card's view of a card's terminal (the only one in this window).
@@ -91,33 +100,65 @@ int floodsRunning(const QList<CockpitSession*>& cards) {
 
 // Times the first paint of the typed-into terminal that shows the echo: the cursor has left the
 // column it was in when the key was sent. The filter sees the paint before it runs, so the time
-// is taken on the next turn of the loop, after the paint and the flush to the screen.
+// is taken on the next turn of the loop, after the paint and the flush to the screen. Each key's
+// way is also cut in three, so that a slow key tells where it waited: until the echo was handed
+// over to the main thread (the program, the kernel and the reader), until its paint began (the
+// event loop), and the paint with its flush.
 class EchoWatch : public QObject {
  public:
-  explicit EchoWatch(FocusAwareTerminalView* terminal) : terminal_(terminal) { terminal->installEventFilter(this); }
+  struct Stages {
+    double handedOver = 0, paintBegan = 0, shown = 0;
+  };
+
+  explicit EchoWatch(FocusAwareTerminalView* terminal) : terminal_(terminal) {
+    terminal->installEventFilter(this);
+    QObject::connect(&terminal->surface(), &TerminalSurface::cursorChanged, this, [this] {
+      if (waiting_ && handedOver_ < 0 && terminal_->surface().cursorPosition().x() != column_) handedOver_ = sinceKey();
+    });
+  }
 
   void keySent(int cursorColumn) {
     column_ = cursorColumn;
     sinceKey_.start();
+    handedOver_ = -1;
     waiting_ = true;
   }
   bool waiting() const { return waiting_; }
   std::vector<double> latencies;
+  std::vector<Stages> stages;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != terminal_ || event->type() != QEvent::Paint || !waiting_) return false;
     if (terminal_->surface().cursorPosition().x() == column_) return false;
     waiting_ = false;
-    QTimer::singleShot(0, this, [this] { latencies.push_back(double(sinceKey_.nsecsElapsed()) / 1e6); });
+    const Stages at{handedOver_ < 0 ? sinceKey() : handedOver_, sinceKey(), 0};
+    QTimer::singleShot(0, this, [this, at] {
+      Stages whole = at;
+      whole.shown = sinceKey();
+      latencies.push_back(whole.shown);
+      stages.push_back(whole);
+    });
     return false;
   }
 
  private:
+  double sinceKey() const { return double(sinceKey_.nsecsElapsed()) / 1e6; }
+
   FocusAwareTerminalView* terminal_;
   int column_ = -1;
   bool waiting_ = false;
+  double handedOver_ = -1;
   QElapsedTimer sinceKey_;
 };
+
+// The slowest keys' ways, cut as EchoWatch cuts them.
+void printSlowest(std::vector<EchoWatch::Stages> stages, size_t count) {
+  std::sort(stages.begin(), stages.end(), [](const auto& a, const auto& b) { return a.shown > b.shown; });
+  std::printf("          slowest keys (ms: handed over / paint began / shown):");
+  for (size_t i = 0; i < std::min(count, stages.size()); ++i)
+    std::printf(" %.1f/%.1f/%.1f", stages[i].handedOver, stages[i].paintBegan, stages[i].shown);
+  std::printf("\n");
+}
 
 double percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
@@ -126,9 +167,10 @@ double percentile(std::vector<double> values, double p) {
 }
 
 struct Round {
-  double p50 = 0, p99 = 0, maxStall = 0, minFloodFps = 0, medianFloodFps = 0, bytesPerSecond = 0;
+  double p50 = 0, p99 = 0, maxStall = 0, mainThreadBusy = 0, minFloodFps = 0, medianFloodFps = 0, bytesPerSecond = 0;
   int floodsRunning = 0, floods = 0;
   size_t samples = 0, keys = 0;
+  std::vector<EchoWatch::Stages> stages;
 };
 
 Round typeInto(CockpitSession& idle, const QList<CockpitSession*>& floods, int seconds) {
@@ -148,6 +190,7 @@ Round typeInto(CockpitSession& idle, const QList<CockpitSession*>& floods, int s
     loop.restart();
   });
   const qint64 bytesBefore = floodBytes(floods);
+  const double mainCpuBefore = mainThreadCpuSeconds();
   QElapsedTimer total;
   total.start();
   size_t keys = 0;
@@ -179,6 +222,8 @@ Round typeInto(CockpitSession& idle, const QList<CockpitSession*>& floods, int s
   round.p50 = percentile(watch.latencies, 0.5);
   round.p99 = percentile(watch.latencies, 0.99);
   round.maxStall = maxStall;
+  round.mainThreadBusy = (mainThreadCpuSeconds() - mainCpuBefore) / elapsed * 100.0;
+  round.stages = watch.stages;
   round.floodsRunning = floodsRunning(floods);
   round.floods = int(floods.size());
   round.bytesPerSecond = double(floodBytes(floods) - bytesBefore) / elapsed;
@@ -206,6 +251,8 @@ void print(const char* name, const Round& r, bool flooding) {
   else if (flooding)
     std::printf("          targets: p99 < 16 ms %s; every flooding card >= 10 paints/s %s; no stall > 100 ms %s\n",
                 verdict(r.p99 < 16), verdict(r.minFloodFps >= 10), verdict(r.maxStall <= 100));
+  std::printf("          main thread busy %.0f %% of the round\n", r.mainThreadBusy);
+  printSlowest(r.stages, 5);
   std::fflush(stdout);
 }
 
