@@ -79,7 +79,7 @@ QWidget* WizardFrame::buildFooter() {
   SettingsStyle::tintProminent(primary_);
   // Disabled (the terms step before the terms are accepted), it reads as such.
   QPalette held = primary_->palette();
-  held.setColor(QPalette::Disabled, QPalette::Button, Theme::Colors::rowFill());
+  held.setColor(QPalette::Disabled, QPalette::Button, Theme::Colors::surface());
   held.setColor(QPalette::Disabled, QPalette::ButtonText, Theme::Colors::textTertiary());
   primary_->setPalette(held);
   row->addWidget(back_);

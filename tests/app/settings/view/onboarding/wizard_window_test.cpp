@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -156,6 +158,19 @@ TEST_F(WizardWindowTest, TermsCheckboxGatesNextAndIsStored) {
   EXPECT_TRUE(inStep<QCheckBox>("termsCheck")->isChecked());
   frame()->primaryButton()->click();
   EXPECT_EQ(flow().step(), 2);
+}
+
+// The disabled Next reads as a light, quiet button, not a black box: the style drops the opacity
+// of a translucent button colour, so the disabled colour must be an opaque one.
+TEST_F(WizardWindowTest, TheDisabledNextIsAQuietLightButton) {
+  show();
+  frame()->primaryButton()->click();
+  QPushButton* next = frame()->primaryButton();
+  ASSERT_FALSE(next->isEnabled());
+  const QImage face = next->grab().toImage();
+  // A point of the face left of the label, clear of the rounded edge.
+  const QColor ground = face.pixelColor(6, face.height() / 2);
+  EXPECT_GT(ground.lightness(), 200) << qPrintable(ground.name());
 }
 
 // With no terms or privacy address (this build names none), each name on the terms step opens
