@@ -1,5 +1,7 @@
 #include "platform/terminal/pty_reader.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -133,8 +135,9 @@ bool PtyReader::popForSink(QByteArray& chunk) {
 }
 
 double PtyReader::floodShare(int floods) {
-  // Asked once: the count is read from a file.
-  static const double cores = std::max(1.0, std::thread::hardware_concurrency() * kFloodCoreFraction);
+  // Asked once. The cores this process may run on, not those the machine has: under a narrower
+  // affinity (taskset, a cpuset) the floods would otherwise take a larger share than meant.
+  static const double cores = std::max(1.0, QThread::idealThreadCount() * kFloodCoreFraction);
   return std::min(1.0, cores / std::max(1, floods));
 }
 

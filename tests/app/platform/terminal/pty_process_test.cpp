@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include "support/test_env.h"
@@ -194,10 +196,26 @@ TEST_F(Pty, AFloodsThreadsRunNicerThanTheirMakerAndAQuietTerminalsDoNot) {
   }
 }
 
+// The floods' share counts the cores the process may run on: pinned to one core, four floods share
+// that one core, whatever the machine has. A process of its own, since the count is kept once
+// asked.
+TEST(PtyReaderDeathTest, TheFloodsShareCountsTheCoresTheProcessMayRunOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        if (sched_setaffinity(0, sizeof one, &one) != 0) std::exit(1);
+        std::exit(static_cast<int>(std::lround(PtyReader::floodShare(4) * 100)));
+      },
+      testing::ExitedWithCode(25), "");
+}
+
 // Floods whose handling would take a core each (the sink here spins) take together no more than
 // their share of the cores, and still make progress.
 TEST_F(Pty, FloodsTogetherTakeNoMoreThanTheirShareOfTheCores) {
-  const double cores = std::max(1.0, std::thread::hardware_concurrency() * PtyReader::kFloodCoreFraction);
+  const double cores = std::max(1.0, QThread::idealThreadCount() * PtyReader::kFloodCoreFraction);
   const int floods = static_cast<int>(std::ceil(cores)) * 4;
   const double share = PtyReader::floodShare(floods);
   ASSERT_LE(share, 0.25);
