@@ -13,9 +13,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
+#include "../common/thread_cpu.h"
 #include "card/view/cockpit_card_view.h"
 #include "cockpit/view/cockpit_view.h"
 #include "platform/terminal/pty_process.h"
@@ -54,13 +54,6 @@ double cpuSeconds() {
   if (!stat.open(QIODevice::ReadOnly)) return 0;
   const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
   return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
-// The main thread's processor time so far, in seconds.
-double mainThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // The grid card's view of a card's terminal (the only one in this window).
@@ -190,7 +183,7 @@ Round typeInto(CockpitSession& idle, const QList<CockpitSession*>& floods, int s
     loop.restart();
   });
   const qint64 bytesBefore = floodBytes(floods);
-  const double mainCpuBefore = mainThreadCpuSeconds();
+  const double mainCpuBefore = benchcommon::threadCpuSeconds();
   QElapsedTimer total;
   total.start();
   size_t keys = 0;
@@ -222,7 +215,7 @@ Round typeInto(CockpitSession& idle, const QList<CockpitSession*>& floods, int s
   round.p50 = percentile(watch.latencies, 0.5);
   round.p99 = percentile(watch.latencies, 0.99);
   round.maxStall = maxStall;
-  round.mainThreadBusy = (mainThreadCpuSeconds() - mainCpuBefore) / elapsed * 100.0;
+  round.mainThreadBusy = (benchcommon::threadCpuSeconds() - mainCpuBefore) / elapsed * 100.0;
   round.stages = watch.stages;
   round.floodsRunning = floodsRunning(floods);
   round.floods = int(floods.size());

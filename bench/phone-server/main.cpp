@@ -20,18 +20,13 @@
 #include "phone/mobile_server.h"
 #include "phone/mobile_snapshot_json.h"
 #include "../common/phone_snapshot_sources.h"
+#include "../common/thread_cpu.h"
 
 namespace {
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
-}
-
-double threadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // One GET on a fresh connection, timed from connect to the server's close, off the main thread.
@@ -122,13 +117,13 @@ int main(int argc, char** argv) {
   QElapsedTimer settle;
   settle.start();
   while (server.liveConnections() < 20 && settle.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  const double cpuStart = threadSeconds();
+  const double cpuStart = benchcommon::threadCpuSeconds();
   QElapsedTimer wall;
   wall.start();
   QEventLoop live;
   QTimer::singleShot(liveSeconds * 1000, &live, &QEventLoop::quit);
   live.exec();
-  const double busy = (threadSeconds() - cpuStart) / (double(wall.elapsed()) / 1000);
+  const double busy = (benchcommon::threadCpuSeconds() - cpuStart) / (double(wall.elapsed()) / 1000);
   std::printf("%d live phones for %d s: main thread %.2f %% busy\n", server.liveConnections(), liveSeconds, busy * 100);
   server.stop();
   for (QProcess* phone : phones) {

@@ -34,10 +34,7 @@ class EchoHold {
   // The output of the terminal read by `from` has been shown: it ends the hold if it was the one
   // awaited.
   void answered(const void* from);
-  bool awaits(const void* reader) const {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return awaited_ == reader;
-  }
+  bool awaits(const void* reader) const { return awaited_.load(std::memory_order_acquire) == reader; }
   // A flood's reader: returns once no hold is on, or `stop` is set (after a wake()).
   void waitWhileHeld(const std::atomic<bool>& stop);
   // Wakes the waiting readers so that they look at their `stop` again.
@@ -48,12 +45,16 @@ class EchoHold {
   int waiting() const { return waiting_.load(std::memory_order_acquire); }
 
  private:
-  bool heldLocked(Clock::time_point now) const { return awaited_ != nullptr && now < until_; }
+  bool heldLocked(Clock::time_point now) const {
+    return awaited_.load(std::memory_order_relaxed) != nullptr && now < until_;
+  }
 
   mutable std::mutex mutex_;
   std::condition_variable released_;
   std::chrono::milliseconds longest_ = kLongest;
-  const void* awaited_ = nullptr;
+  // Written under the mutex; read without it where a reader only asks whether any hold is on, so
+  // that flooding readers take no process-wide lock for each read while nothing is typed.
+  std::atomic<const void*> awaited_ = nullptr;
   Clock::time_point until_{};
   std::atomic<int> waiting_{0};
 };

@@ -34,7 +34,6 @@ PtyReader::~PtyReader() {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
-  stopping_.store(true, std::memory_order_release);
   EchoHold::shared().answered(this);
   EchoHold::shared().wake();
   room_.notify_all();
@@ -158,7 +157,7 @@ bool PtyReader::sinkPaced(const QByteArray& chunk, FloodPace& pace) {
     const auto rest = pace.after(std::chrono::steady_clock::now().time_since_epoch(), threadProcessorTime(),
                                  floodShare(floodsBeingTaken()));
     std::unique_lock<std::mutex> lock(mutex_);
-    if (rest.count() > 0) chunkQueued_.wait_for(lock, rest, [this] { return stop_; });
+    if (rest.count() > 0) chunkQueued_.wait_for(lock, rest, [this] { return stop_.load(); });
     if (stop_) return false;
   }
   return true;
@@ -228,7 +227,7 @@ void PtyReader::run() {
     }
     // A flood's output waits while a key typed elsewhere waits for its answer.
     const bool flooding = flooding_.load(std::memory_order_relaxed);
-    if (flooding && !finishing) EchoHold::shared().waitWhileHeld(stopping_);
+    if (flooding && !finishing) EchoHold::shared().waitWhileHeld(stop_);
     QByteArray chunk = freshChunk();
     chunk.resize(static_cast<qsizetype>(kChunk));
     std::size_t filled = 0;

@@ -130,8 +130,8 @@ class PtyReader {
   // Sink thread: whether this reader counts among the floods being taken.
   bool pacedFlood_ = false;
   static inline std::atomic<int> floodsBeingTaken_ = 0;
-  bool stop_ = false;
-  std::atomic<bool> stopping_ = false;  // stop_, for the wait in EchoHold
+  // Set under mutex_ and read under it, but for the wait in EchoHold, which reads it without.
+  std::atomic<bool> stop_ = false;
   bool finishing_ = false;
   bool ended_ = false;      // the terminal has nothing more
   bool sinkEnded_ = false;  // and the sink has had all of it

@@ -4,10 +4,7 @@
 #include <QClipboard>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
-#include <array>
-#include <cmath>
 
 #include "kit/appearance.h"
 #include "platform/terminal/terminal_frame_clock.h"
@@ -255,94 +252,6 @@ void TerminalView::setDecoration(const Decoration& decoration) {
   if (decoration == decoration_) return;
   decoration_ = decoration;
   update();
-}
-
-namespace {
-
-// The four pieces of `rect` outside its shape rounded by `radius`, one for each corner.
-std::array<QPainterPath, 4> roundedCornerPieces(const QRectF& rect, qreal radius) {
-  const qreal diameter = 2 * radius;
-  // Each corner runs from the rectangle's corner along one edge to where the arc of the rounded
-  // shape meets it, along the arc, and back: the arcs are those of QPainterPath::addRoundedRect.
-  const auto corner = [&](QPointF at, QPointF alongEdge, QRectF ellipse, qreal startAngle) {
-    QPainterPath path(at);
-    path.lineTo(alongEdge);
-    path.arcTo(ellipse, startAngle, 90);
-    path.closeSubpath();
-    return path;
-  };
-  const qreal left = rect.left();
-  const qreal top = rect.top();
-  const qreal right = rect.right();  // x + width, for a QRectF
-  const qreal bottom = rect.bottom();
-  return {corner({left, top}, {left + radius, top}, {left, top, diameter, diameter}, 90),
-          corner({right, top}, {right, top + radius}, {right - diameter, top, diameter, diameter}, 0),
-          corner({right, bottom}, {right - radius, bottom}, {right - diameter, bottom - diameter, diameter, diameter}, 270),
-          corner({left, bottom}, {left, bottom - radius}, {left, bottom - diameter, diameter, diameter}, 180)};
-}
-
-// The rows of `rect` from its top down to `upperSeam` and from `lowerSeam` down to its bottom, as
-// far as they are inside its shape rounded by `radius` (the seams at least `radius` in).
-std::array<QPainterPath, 2> roundedShapeEnds(const QRectF& rect, qreal radius, qreal upperSeam, qreal lowerSeam) {
-  const qreal diameter = 2 * radius;
-  const qreal left = rect.left();
-  const qreal top = rect.top();
-  const qreal right = rect.right();
-  const qreal bottom = rect.bottom();
-  QPainterPath upper({left, upperSeam});
-  upper.lineTo(left, top + radius);
-  upper.arcTo({left, top, diameter, diameter}, 180, -90);
-  upper.arcTo({right - diameter, top, diameter, diameter}, 90, -90);
-  upper.lineTo(right, upperSeam);
-  upper.closeSubpath();
-  QPainterPath lower({right, lowerSeam});
-  lower.lineTo(right, bottom - radius);
-  lower.arcTo({right - diameter, bottom - diameter, diameter, diameter}, 0, -90);
-  lower.arcTo({left, bottom - diameter, diameter, diameter}, 270, -90);
-  lower.lineTo(left, lowerSeam);
-  lower.closeSubpath();
-  return {upper, lower};
-}
-
-// Veils the rounded shape of `rect`: its two ends as paths, the rows between them as rectangles
-// of kVeilRows rows at most (see paintDecoration). The seams lie between two rows of pixels, so
-// that no pixel is veiled twice.
-void paintVeil(QPainter& painter, const QRectF& rect, qreal radius, const QColor& veil) {
-  constexpr qreal kVeilRows = 64;
-  qreal first = rect.top();
-  qreal last = rect.bottom();
-  if (radius > 0) {
-    first = std::ceil(rect.top() + radius);
-    last = std::max(first, std::floor(rect.bottom() - radius));
-    for (const QPainterPath& end : roundedShapeEnds(rect, radius, first, last)) painter.fillPath(end, veil);
-  }
-  for (qreal top = first; top < last; top += kVeilRows)
-    painter.fillRect(QRectF(rect.left(), top, rect.width(), std::min(kVeilRows, last - top)), veil);
-}
-
-}  // namespace
-
-void TerminalView::paintDecoration(QPainter& painter, const QRectF& rect, const Decoration& decoration) {
-  // As QPainterPath::addRoundedRect takes it: at most half the width or the height.
-  const qreal radius = std::clamp<qreal>(decoration.cornerRadius, 0, std::min(rect.width(), rect.height()) / 2);
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  if (decoration.borderWidth > 0 && decoration.border.isValid() && decoration.border.alpha() > 0) {
-    const qreal half = decoration.borderWidth / 2;
-    const qreal inner = std::max<qreal>(0, radius - half);
-    painter.setPen(QPen(decoration.border, decoration.borderWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(rect.adjusted(half, half, -half, -half), inner, inner);
-  }
-  // Every fill here covers a few dozen rows at most, which the raster engine blends on this thread.
-  // A fill over more rows the engine splits over its worker threads, and the frame waits for
-  // them: on a loaded machine (many terminals flooding) behind every other runnable thread, so
-  // that the frame of the terminal being typed into, painted in the same pass, waits too.
-  if (decoration.veil.isValid() && decoration.veil.alpha() > 0) paintVeil(painter, rect, radius, decoration.veil);
-  if (radius > 0 && decoration.outside.isValid() && decoration.outside.alpha() > 0) {
-    for (const QPainterPath& corner : roundedCornerPieces(rect, radius)) painter.fillPath(corner, decoration.outside);
-  }
-  painter.restore();
 }
 
 TerminalPainter::Cursor TerminalView::cursorToPaint() const {
