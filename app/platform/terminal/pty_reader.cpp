@@ -1,5 +1,7 @@
 #include "platform/terminal/pty_reader.h"
 
+#include "platform/terminal/flood_backoff.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -68,10 +70,10 @@ bool PtyReader::take(QByteArray& chunk, bool& done) {
   }
   chunk = std::move(queue_.front());
   queue_.pop_front();
-  const bool wasFull = queued_ >= kQueueLimit;
+  const bool wasFull = queued_ >= queueLimit();
   queued_ -= static_cast<std::size_t>(chunk.size());
   done = false;
-  if (wasFull && queued_ < kQueueLimit) room_.notify_one();
+  if (wasFull && queued_ < queueLimit()) room_.notify_one();
   return true;
 }
 
@@ -99,7 +101,7 @@ void PtyReader::push(QByteArray chunk, bool last) {
   bool tell = false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    room_.wait(lock, [this] { return stop_ || queued_ < kQueueLimit; });
+    room_.wait(lock, [this] { return stop_ || queued_ < queueLimit(); });
     if (stop_) return;
     if (!chunk.isEmpty()) {
       // Output that arrives while earlier output still waits is coming faster than it is taken.
@@ -127,9 +129,9 @@ bool PtyReader::popForSink(QByteArray& chunk) {
   chunk = std::move(queue_.front());
   queue_.pop_front();
   sinking_ = true;
-  const bool wasFull = queued_ >= kQueueLimit;
+  const bool wasFull = queued_ >= queueLimit();
   queued_ -= static_cast<std::size_t>(chunk.size());
-  if (wasFull && queued_ < kQueueLimit) room_.notify_one();
+  if (wasFull && queued_ < queueLimit()) room_.notify_one();
   return true;
 }
 
@@ -150,12 +152,20 @@ std::chrono::nanoseconds threadProcessorTime() {
 
 }  // namespace
 
+std::size_t PtyReader::pacedPiece(double backoff) {
+  return std::max(kSmallestPacedPiece, static_cast<std::size_t>(static_cast<double>(kPacedPiece) * backoff));
+}
+
 bool PtyReader::sinkPaced(const QByteArray& chunk, FloodPace& pace) {
   const std::size_t size = static_cast<std::size_t>(chunk.size());
-  for (std::size_t offset = 0; offset < size; offset += kPacedPiece) {
-    sink_(chunk.constData() + offset, std::min(kPacedPiece, size - offset));
+  std::size_t offset = 0;
+  while (offset < size) {
+    const double backoff = SharedFloodBackoff::shared().factor();
+    const std::size_t piece = std::min(pacedPiece(backoff), size - offset);
+    sink_(chunk.constData() + offset, piece);
+    offset += piece;
     const auto rest = pace.after(std::chrono::steady_clock::now().time_since_epoch(), threadProcessorTime(),
-                                 floodShare(floodsBeingTaken()));
+                                 floodShare(floodsBeingTaken()) * backoff);
     std::unique_lock<std::mutex> lock(mutex_);
     if (rest.count() > 0) chunkQueued_.wait_for(lock, rest, [this] { return stop_.load(); });
     if (stop_) return false;

@@ -18,7 +18,8 @@
 // still get their turns. A flood's sink thread is also paced (FloodPace): all floods together
 // take at most kFloodCoreFraction of the cores (at least one core, and a whole core at most for
 // one flood), since the programs writing them and the kernel moving their output keep up with
-// whatever is taken, at normal priority. And while a key typed into a quiet terminal waits for
+// whatever is taken, at normal priority; while the main thread still waits for a core, their
+// share shrinks further (SharedFloodBackoff). And while a key typed into a quiet terminal waits for
 // that terminal's output to be shown, the floods are not read at all (EchoHold).
 #pragma once
 
@@ -40,6 +41,9 @@ class PtyReader {
   static constexpr std::size_t kChunk = 64 * 1024;
   // About 40 ms of output at full speed: enough to keep whoever handles it busy during a flood.
   static constexpr std::size_t kQueueLimit = 1024 * 1024;
+  // A flood's queue, once seen: its sink is paced, and all that output read ahead would only keep
+  // the program writing it, and the kernel moving it, busy for nothing.
+  static constexpr std::size_t kFloodQueueLimit = 2 * kChunk;
   // Taken chunks kept for reuse: as many as the queue can hold, so that a flood runs without
   // allocating (and freeing) a chunk's memory for every read.
   static constexpr std::size_t kSpares = kQueueLimit / kChunk + 1;
@@ -49,12 +53,17 @@ class PtyReader {
   // nice 19): as nice as can be, since the floods outnumber the cores with or without it.
   static constexpr int kNicer = 19;
   // Output queued behind earlier output not yet taken, without the queue once running dry, before
-  // the terminal counts as flooding.
-  static constexpr std::size_t kFloodBytes = 512 * 1024;
+  // the terminal counts as flooding: a few reads, so that many floods starting at once are seen
+  // while they still share the cores with everything else at full priority.
+  static constexpr std::size_t kFloodBytes = 128 * 1024;
   // The share of the cores all floods' sink threads may take together, and the piece of a chunk
   // a paced sink thread hands over between two looks at its pace.
   static constexpr double kFloodCoreFraction = 1.0 / 8;
   static constexpr std::size_t kPacedPiece = 8 * 1024;
+  // While the floods are backed off (SharedFloodBackoff), their pieces shrink with their share,
+  // down to this, so that each flood still shows new output several times a second.
+  static constexpr std::size_t kSmallestPacedPiece = 512;
+  static std::size_t pacedPiece(double backoff);
   // The share of a core each flood's sink thread may take while `floods` terminals flood.
   static double floodShare(int floods);
   // Floods whose sink threads have output waiting, over every reader: a flood taken up to its
@@ -112,6 +121,7 @@ class PtyReader {
   // Sink thread: leaves the count of floods being taken.
   void leavePacedFloods();
   bool popForSink(QByteArray& chunk);
+  std::size_t queueLimit() const { return flooding_.load(std::memory_order_relaxed) ? kFloodQueueLimit : kQueueLimit; }
   void wake();
 
   int fd_;

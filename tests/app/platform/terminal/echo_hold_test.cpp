@@ -16,6 +16,7 @@
 
 #include "platform/terminal/echo_hold.h"
 #include "platform/terminal/pty_reader.h"
+#include "support/reader_pipe.h"
 
 namespace {
 
@@ -29,23 +30,6 @@ bool eventually(const std::function<bool()>& condition) {
   }
   return true;
 }
-
-// A pipe whose read end a PtyReader reads as it reads a terminal (non-blocking).
-struct Pipe {
-  int read = -1;
-  int write = -1;
-  Pipe() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-      read = fds[0];
-      write = fds[1];
-    }
-  }
-  ~Pipe() {
-    if (read >= 0) ::close(read);
-    if (write >= 0) ::close(write);
-  }
-};
 
 class EchoHoldTest : public testing::Test {
  protected:
@@ -100,8 +84,8 @@ class EchoHoldTest : public testing::Test {
     });
   }
 
-  Pipe flood;
-  Pipe quiet;
+  testenv::ReaderPipe flood;
+  testenv::ReaderPipe quiet;
   std::mutex gateMutex;
   std::condition_variable gateOpened;
   bool gateOpen = false;
