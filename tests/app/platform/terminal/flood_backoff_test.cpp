@@ -4,13 +4,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
+#include <memory>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/terminal/flood_backoff.h"
 #include "platform/terminal/pty_reader.h"
+#include "support/reader_pipe.h"
 
 namespace {
 
@@ -33,6 +38,43 @@ void expectFactors(const std::vector<Look>& looks) {
     waited += looks[i].waited;
     EXPECT_DOUBLE_EQ(backoff.after(wall, waited), looks[i].factor) << "look " << i + 1;
   }
+}
+
+// Keeps the calling thread on one core with a thread that never sleeps there, until destroyed.
+class SharedCore {
+ public:
+  SharedCore() {
+    ::pthread_getaffinity_np(::pthread_self(), sizeof own_, &own_);
+    int core = 0;
+    while (!CPU_ISSET(core, &own_)) ++core;
+    CPU_ZERO(&one_);
+    CPU_SET(core, &one_);
+    pinned_ = ::pthread_setaffinity_np(::pthread_self(), sizeof one_, &one_) == 0;
+    spinner_ = std::thread([this] {
+      ::pthread_setaffinity_np(::pthread_self(), sizeof one_, &one_);
+      while (!stop_.load(std::memory_order_relaxed)) {
+      }
+    });
+  }
+  ~SharedCore() {
+    stop_ = true;
+    spinner_.join();
+    ::pthread_setaffinity_np(::pthread_self(), sizeof own_, &own_);
+  }
+  bool pinned() const { return pinned_; }
+
+ private:
+  cpu_set_t own_{};
+  cpu_set_t one_{};
+  bool pinned_ = false;
+  std::atomic<bool> stop_ = false;
+  std::thread spinner_;
+};
+
+long long nanosOf(clockid_t clock) {
+  timespec t{};
+  ::clock_gettime(clock, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
 }  // namespace
@@ -72,31 +114,72 @@ TEST(FloodBackoff, LooksWithinAPeriodChangeNothingAndALongGapStartsAfresh) {
 TEST(FloodBackoff, TheKernelCountsTheMainThreadsWaitWhileAnotherThreadHoldsItsCore) {
   const auto before = mainThreadRunQueueWait();
   ASSERT_TRUE(before.has_value()) << "the kernel counts no run-queue delay for the main thread";
-  // The test runs on the process's main thread: share one core with a thread that never sleeps.
-  cpu_set_t own;
-  ASSERT_EQ(::pthread_getaffinity_np(::pthread_self(), sizeof own, &own), 0);
-  int core = 0;
-  while (!CPU_ISSET(core, &own)) ++core;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(core, &one);
-  ASSERT_EQ(::pthread_setaffinity_np(::pthread_self(), sizeof one, &one), 0);
-  std::atomic<bool> stop = false;
-  std::thread spinner([&] {
-    ::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
-    while (!stop.load(std::memory_order_relaxed)) {
+  // The test runs on the process's main thread.
+  bool grew = false;
+  {
+    SharedCore core;
+    ASSERT_TRUE(core.pinned());
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (!grew && std::chrono::steady_clock::now() < until) {
+      std::this_thread::yield();
+      grew = mainThreadRunQueueWait().value_or(Span(0)) - *before >= 5ms;
+    }
+  }
+  EXPECT_TRUE(grew) << "the main thread waited behind a busy thread on its core";
+}
+
+// A real reader on a pipe that never runs dry, its sink spinning over every byte: while the main
+// thread waits for its core, the flood's sink takes no more than its backed-off share.
+TEST(FloodBackoff, AFloodTakesLessOfACoreWhileTheMainThreadWaitsForOne) {
+  testenv::ReaderPipe pipe;
+  ASSERT_GE(pipe.write, 0);
+  const double share = PtyReader::floodShare(1);
+  std::atomic<bool> stopWriting = false, measuring = false;
+  std::atomic<long long> firstWall = 0, firstCpu = 0, lastWall = 0, lastCpu = 0;
+  std::thread writer([&] {
+    const std::string block(16 * 1024, 'y');
+    while (!stopWriting) {
+      pollfd out{pipe.write, POLLOUT, 0};
+      if (::poll(&out, 1, 10) <= 0) continue;
+      const ssize_t ignored = ::write(pipe.write, block.data(), block.size());
+      (void)ignored;
     }
   });
-  const auto until = std::chrono::steady_clock::now() + 30s;
-  bool grew = false;
-  while (!grew && std::chrono::steady_clock::now() < until) {
-    std::this_thread::yield();
-    grew = mainThreadRunQueueWait().value_or(Span(0)) - *before >= 5ms;
+  auto reader = std::make_unique<PtyReader>(pipe.read, [] {}, [&](const char* data, std::size_t n) {
+    volatile unsigned sum = 0;
+    for (std::size_t k = 0; k < n; ++k)
+      for (int spin = 0; spin < 20; ++spin) sum = sum + static_cast<unsigned char>(data[k]) + spin;
+    if (!measuring) return;
+    const long long wall = nanosOf(CLOCK_MONOTONIC), cpu = nanosOf(CLOCK_THREAD_CPUTIME_ID);
+    if (firstWall == 0) {
+      firstWall = wall;
+      firstCpu = cpu;
+    }
+    lastWall = wall;
+    lastCpu = cpu;
+  });
+  const auto spinUntil = [](const auto& condition, std::chrono::seconds longest) {
+    const auto until = std::chrono::steady_clock::now() + longest;
+    while (!condition() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    return condition();
+  };
+  bool backedOff = false;
+  {
+    SharedCore core;
+    ASSERT_TRUE(core.pinned());
+    // The main thread stays runnable, and so waits behind the spinner, until the end.
+    backedOff = spinUntil([] { return SharedFloodBackoff::shared().factor() == FloodBackoff::kFloor; }, 30s);
+    measuring = backedOff;
+    if (backedOff) spinUntil([&] { return lastWall - firstWall >= 2000000000LL; }, 60s);
   }
-  stop = true;
-  spinner.join();
-  ::pthread_setaffinity_np(::pthread_self(), sizeof own, &own);
-  EXPECT_TRUE(grew) << "the main thread waited behind a busy thread on its core";
+  stopWriting = true;
+  writer.join();
+  reader.reset();
+  ASSERT_TRUE(backedOff) << "the floods backed off as far as they go";
+  const double wall = static_cast<double>(lastWall - firstWall);
+  ASSERT_GT(wall, 0.5e9) << "the flood kept coming";
+  const double taken = static_cast<double>(lastCpu - firstCpu) / wall;
+  EXPECT_LE(taken, share * FloodBackoff::kFloor * 1.5 + 0.02) << "its share " << share << " of a core";
 }
 
 TEST(FloodBackoff, ABackedOffFloodIsHandedOverInSmallerPieces) {
