@@ -12,4 +12,6 @@ inline double threadCpuSeconds() {
   return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+inline double threadCpuMs() { return threadCpuSeconds() * 1e3; }
+
 }  // namespace benchcommon

@@ -32,18 +32,13 @@
 #include "catalog/session_prefs.h"
 #include "live/session_registry.h"
 #include "groups/conflict_detector.h"
+#include "../common/thread_cpu.h"
 
 namespace {
 
 constexpr int kLive = 200;
 constexpr int kPast = 300;
 constexpr int kTicks = 15;
-
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -146,11 +141,11 @@ class PaintCounter : public QObject {
 
 // One tick, waited for: main-thread processor time.
 double timedTick(SessionsStore& store) {
-  const double start = threadCpuMs();
+  const double start = benchcommon::threadCpuMs();
   store.tickNow();
   waitFor([&] { return !store.reloadingLive(); });
   QCoreApplication::processEvents();
-  return threadCpuMs() - start;
+  return benchcommon::threadCpuMs() - start;
 }
 
 }  // namespace
@@ -198,9 +193,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kTicks; ++i) {
     std::thread reader([&live] { live = SessionRegistry().snapshot(); });
     reader.join();
-    const double start = threadCpuMs();
+    const double start = benchcommon::threadCpuMs();
     SessionCatalog::build(live, summaries, prefs, query);
-    buildMs.push_back(threadCpuMs() - start);
+    buildMs.push_back(benchcommon::threadCpuMs() - start);
   }
   const double tick = median(tickMs), quiet = median(quietMs), build = median(buildMs);
   const double update = tick - quiet;
@@ -220,13 +215,13 @@ int main(int argc, char** argv) {
   std::vector<double> alone, withGrid;
   for (int i = 0; i < 3 * kTicks; ++i) {
     store.blockSignals(true);
-    double start = threadCpuMs();
+    double start = benchcommon::threadCpuMs();
     store.setQuery(i % 2 ? QStringLiteral(" ") : QStringLiteral("  "));
-    alone.push_back(threadCpuMs() - start);
+    alone.push_back(benchcommon::threadCpuMs() - start);
     store.blockSignals(false);
-    start = threadCpuMs();
+    start = benchcommon::threadCpuMs();
     store.setQuery(i % 2 ? QString() : QStringLiteral("   "));
-    withGrid.push_back(threadCpuMs() - start);
+    withGrid.push_back(benchcommon::threadCpuMs() - start);
   }
   out << QStringLiteral("rebuild with the grid's update: %1 ms (median); rebuild alone %2 ms -> %3x (target <= 2x)\n")
              .arg(median(withGrid), 0, 'f', 3)

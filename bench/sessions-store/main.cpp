@@ -26,6 +26,7 @@
 #include "catalog/session_prefs.h"
 #include "fleet/token_race.h"
 #include "live/session_registry.h"
+#include "../common/thread_cpu.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ constexpr int kPast = 5000;
 constexpr int kLive = 40;
 constexpr int kPeeks = 60;
 constexpr int kRows = 200;
-
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 qint64 bytesRead() {
   QFile io(QStringLiteral("/proc/self/io"));
@@ -126,12 +121,12 @@ void quietTick(QTextStream& out) {
   double tickCpu = 0;
   for (int round = 0; round < kRounds; ++round) {
     const int before = store.rebuilds();
-    const double start = threadCpuMs();
+    const double start = benchcommon::threadCpuMs();
     for (int i = 1; i < SessionsStore::kSlowEvery; ++i) {
       store.tickNow();
       waitFor([&] { return !store.reloadingLive(); });
     }
-    tickCpu += threadCpuMs() - start;
+    tickCpu += benchcommon::threadCpuMs() - start;
     rebuilds += store.rebuilds() - before;
     store.tickNow();  // the slow tick
     waitFor([&] { return !store.busy(); });
@@ -141,10 +136,10 @@ void quietTick(QTextStream& out) {
   const QList<LiveSession> live = SessionRegistry().snapshot();
   SessionCatalog::Query query;
   query.showHidden = false;
-  const double buildStart = threadCpuMs();
+  const double buildStart = benchcommon::threadCpuMs();
   constexpr int kBuilds = 10;
   for (int i = 0; i < kBuilds; ++i) SessionCatalog::build(live, summaries, prefs, query);
-  const double buildMs = (threadCpuMs() - buildStart) / kBuilds;
+  const double buildMs = (benchcommon::threadCpuMs() - buildStart) / kBuilds;
   out << QStringLiteral("quiet tick (%1 live, %2 past): %3 ms main-thread cpu, rebuilds %4; SessionCatalog::build %5 ms"
                         " -> %6 % (target <= 5 %)\n")
              .arg(live.size())

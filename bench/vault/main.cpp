@@ -17,6 +17,7 @@
 #include "vault/env_vault_store.h"
 #include "vault/user_stores.h"
 #include "worktrees/workspace_store.h"
+#include "../common/thread_cpu.h"
 
 namespace {
 
@@ -35,13 +36,6 @@ void report(const QString& what, const QList<double>& ms) {
         << QString::number(percentile(ms, 0.95), 'f', 3) << " ms, max "
         << QString::number(*std::max_element(ms.begin(), ms.end()), 'f', 3) << " ms (" << ms.size() << " runs)\n";
   out().flush();
-}
-
-// This thread's processor time: on a loaded machine the wall clock also counts other programs.
-double cpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 QList<EnvVault> generated() {
@@ -81,11 +75,11 @@ int main(int argc, char** argv) {
   QList<double> editMs, editCpuMs;
   QElapsedTimer timer;
   for (int i = 0; i < edits; ++i) {
-    const double cpu = cpuMs();
+    const double cpu = benchcommon::threadCpuMs();
     timer.start();
     store.setValue(QStringLiteral("typed-%1").arg(i), target.vars.at(i % 20).id, target.id);
     editMs.append(double(timer.nsecsElapsed()) / 1e6);
-    editCpuMs.append(cpuMs() - cpu);
+    editCpuMs.append(benchcommon::threadCpuMs() - cpu);
   }
   if (!store.state().isReady()) {
     out() << "an edit locked the store: " << store.state().lockedBy->textForm() << "\n";

@@ -8,7 +8,7 @@
 
 double FloodBackoff::after(Nanoseconds wall, Nanoseconds waited) {
   const Nanoseconds since = wall - lastWall_;
-  if (!started_ || since > kStale || since < Nanoseconds(0)) {
+  if (!started_ || since > kStale) {
     if (started_) factor_ = 1.0;
     started_ = true;
     lastWall_ = wall;
@@ -49,18 +49,16 @@ SharedFloodBackoff& SharedFloodBackoff::shared() {
   return backoff;
 }
 
-double SharedFloodBackoff::factor() {
-  const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
-  if (now < nextLook_.load(std::memory_order_relaxed)) return factor_.load(std::memory_order_relaxed);
+double SharedFloodBackoff::factor(FloodBackoff::Nanoseconds now) {
+  if (now.count() < nextLook_.load(std::memory_order_relaxed)) return factor_.load(std::memory_order_relaxed);
   const std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-  if (!lock.owns_lock() || now < nextLook_.load(std::memory_order_relaxed)) {
+  if (!lock.owns_lock() || now.count() < nextLook_.load(std::memory_order_relaxed)) {
     return factor_.load(std::memory_order_relaxed);
   }
-  nextLook_.store(now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(FloodBackoff::kPeriod).count(),
-                  std::memory_order_relaxed);
+  nextLook_.store((now + FloodBackoff::kPeriod).count(), std::memory_order_relaxed);
   const auto waited = mainThreadRunQueueWait();
   // Where the kernel does not count the wait, the floods keep their share.
-  const double factor = waited ? backoff_.after(std::chrono::steady_clock::now().time_since_epoch(), *waited) : 1.0;
+  const double factor = waited ? backoff_.after(now, *waited) : 1.0;
   factor_.store(factor, std::memory_order_relaxed);
   return factor;
 }

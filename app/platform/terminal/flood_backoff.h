@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <mutex>
 #include <optional>
 
@@ -29,7 +28,6 @@ class FloodBackoff {
   // Given the steady clock and the main thread's run-queue wait so far: the factor the floods'
   // share is taken at, in [kFloor, 1]. Looks closer together than kPeriod change nothing.
   double after(Nanoseconds wall, Nanoseconds waited);
-  double factor() const { return factor_; }
 
  private:
   bool started_ = false;
@@ -47,11 +45,12 @@ std::optional<std::chrono::nanoseconds> mainThreadRunQueueWait();
 class SharedFloodBackoff {
  public:
   static SharedFloodBackoff& shared();
-  double factor();
+  // The factor now, given the steady clock's time since its epoch.
+  double factor(FloodBackoff::Nanoseconds now);
 
  private:
   std::mutex mutex_;
   FloodBackoff backoff_;
   std::atomic<double> factor_{1.0};
-  std::atomic<std::int64_t> nextLook_{0};
+  std::atomic<FloodBackoff::Nanoseconds::rep> nextLook_{0};
 };

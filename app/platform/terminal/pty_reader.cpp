@@ -158,14 +158,18 @@ std::size_t PtyReader::pacedPiece(double backoff) {
 
 bool PtyReader::sinkPaced(const QByteArray& chunk, FloodPace& pace) {
   const std::size_t size = static_cast<std::size_t>(chunk.size());
+  const auto now = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
+  double backoff = SharedFloodBackoff::shared().factor(now());
   std::size_t offset = 0;
   while (offset < size) {
-    const double backoff = SharedFloodBackoff::shared().factor();
     const std::size_t piece = std::min(pacedPiece(backoff), size - offset);
     sink_(chunk.constData() + offset, piece);
     offset += piece;
-    const auto rest = pace.after(std::chrono::steady_clock::now().time_since_epoch(), threadProcessorTime(),
-                                 floodShare(floodsBeingTaken()) * backoff);
+    // One look at the clock after each piece serves the backoff (for this rest and the next
+    // piece) and the pace.
+    const auto at = now();
+    backoff = SharedFloodBackoff::shared().factor(at);
+    const auto rest = pace.after(at, threadProcessorTime(), floodShare(floodsBeingTaken()) * backoff);
     std::unique_lock<std::mutex> lock(mutex_);
     if (rest.count() > 0) chunkQueued_.wait_for(lock, rest, [this] { return stop_.load(); });
     if (stop_) return false;

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <poll.h>
 #include <pthread.h>
@@ -16,6 +15,7 @@
 #include "platform/terminal/flood_backoff.h"
 #include "platform/terminal/pty_reader.h"
 #include "support/reader_pipe.h"
+#include "support/spinning_sink.h"
 
 namespace {
 
@@ -70,12 +70,6 @@ class SharedCore {
   std::atomic<bool> stop_ = false;
   std::thread spinner_;
 };
-
-long long nanosOf(clockid_t clock) {
-  timespec t{};
-  ::clock_gettime(clock, &t);
-  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
 
 }  // namespace
 
@@ -135,7 +129,7 @@ TEST(FloodBackoff, AFloodTakesLessOfACoreWhileTheMainThreadWaitsForOne) {
   ASSERT_GE(pipe.write, 0);
   const double share = PtyReader::floodShare(1);
   std::atomic<bool> stopWriting = false, measuring = false;
-  std::atomic<long long> firstWall = 0, firstCpu = 0, lastWall = 0, lastCpu = 0;
+  testenv::SpinningSink sink;
   std::thread writer([&] {
     const std::string block(16 * 1024, 'y');
     while (!stopWriting) {
@@ -146,17 +140,7 @@ TEST(FloodBackoff, AFloodTakesLessOfACoreWhileTheMainThreadWaitsForOne) {
     }
   });
   auto reader = std::make_unique<PtyReader>(pipe.read, [] {}, [&](const char* data, std::size_t n) {
-    volatile unsigned sum = 0;
-    for (std::size_t k = 0; k < n; ++k)
-      for (int spin = 0; spin < 20; ++spin) sum = sum + static_cast<unsigned char>(data[k]) + spin;
-    if (!measuring) return;
-    const long long wall = nanosOf(CLOCK_MONOTONIC), cpu = nanosOf(CLOCK_THREAD_CPUTIME_ID);
-    if (firstWall == 0) {
-      firstWall = wall;
-      firstCpu = cpu;
-    }
-    lastWall = wall;
-    lastCpu = cpu;
+    sink.take(data, n, measuring);
   });
   const auto spinUntil = [](const auto& condition, std::chrono::seconds longest) {
     const auto until = std::chrono::steady_clock::now() + longest;
@@ -168,17 +152,17 @@ TEST(FloodBackoff, AFloodTakesLessOfACoreWhileTheMainThreadWaitsForOne) {
     SharedCore core;
     ASSERT_TRUE(core.pinned());
     // The main thread stays runnable, and so waits behind the spinner, until the end.
-    backedOff = spinUntil([] { return SharedFloodBackoff::shared().factor() == FloodBackoff::kFloor; }, 30s);
+    backedOff = spinUntil([] { return SharedFloodBackoff::shared().factor(std::chrono::steady_clock::now().time_since_epoch()) ==
+                                       FloodBackoff::kFloor; }, 30s);
     measuring = backedOff;
-    if (backedOff) spinUntil([&] { return lastWall - firstWall >= 2000000000LL; }, 60s);
+    if (backedOff) spinUntil([&] { return sink.countedWall() >= 2s; }, 60s);
   }
   stopWriting = true;
   writer.join();
   reader.reset();
   ASSERT_TRUE(backedOff) << "the floods backed off as far as they go";
-  const double wall = static_cast<double>(lastWall - firstWall);
-  ASSERT_GT(wall, 0.5e9) << "the flood kept coming";
-  const double taken = static_cast<double>(lastCpu - firstCpu) / wall;
+  ASSERT_GT(sink.countedWall(), 500ms) << "the flood kept coming";
+  const double taken = sink.shareOfACore();
   EXPECT_LE(taken, share * FloodBackoff::kFloor * 1.5 + 0.02) << "its share " << share << " of a core";
 }
 

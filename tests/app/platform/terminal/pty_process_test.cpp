@@ -7,7 +7,6 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <atomic>
 #include <condition_variable>
@@ -20,6 +19,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "support/spinning_sink.h"
 #include "support/test_env.h"
 #include "platform/terminal/pty_process.h"
 
@@ -220,36 +220,15 @@ TEST_F(Pty, FloodsTogetherTakeNoMoreThanTheirShareOfTheCores) {
   const double share = PtyReader::floodShare(floods);
   ASSERT_LE(share, 0.25);
   const int flooded = std::min(niceOf(QStringLiteral("/proc/thread-self/stat")) + PtyReader::kNicer, 19);
-  struct Sink {
-    std::atomic<qint64> bytes = 0;
-    std::atomic<bool> flooded = false;
-    std::atomic<long long> firstWall = 0, firstCpu = 0, lastWall = 0, lastCpu = 0;
-  };
-  const auto nanos = [](clockid_t clock) {
-    timespec t{};
-    ::clock_gettime(clock, &t);
-    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-  };
-  std::vector<std::unique_ptr<Sink>> sinks;
+  std::vector<std::unique_ptr<testenv::SpinningSink>> sinks;
   std::vector<std::unique_ptr<PtyProcess>> processes;
   for (int i = 0; i < floods; ++i) {
-    sinks.push_back(std::make_unique<Sink>());
-    Sink* sink = sinks.back().get();
+    sinks.push_back(std::make_unique<testenv::SpinningSink>());
+    testenv::SpinningSink* sink = sinks.back().get();
     processes.push_back(std::make_unique<PtyProcess>());
-    processes.back()->setReaderSink([sink, flooded, &nanos](const char* data, std::size_t n) {
-      volatile unsigned sum = 0;
-      for (std::size_t k = 0; k < n; ++k)
-        for (int spin = 0; spin < 20; ++spin) sum = sum + static_cast<unsigned char>(data[k]) + spin;
-      sink->bytes += static_cast<qint64>(n);
-      const long long wall = nanos(CLOCK_MONOTONIC), cpu = nanos(CLOCK_THREAD_CPUTIME_ID);
+    processes.back()->setReaderSink([sink, flooded](const char* data, std::size_t n) {
       // Measured from the first piece handled at the flood's priority, when it is paced.
-      if (!sink->flooded && niceOf(QStringLiteral("/proc/thread-self/stat")) == flooded) {
-        sink->flooded = true;
-        sink->firstWall = wall;
-        sink->firstCpu = cpu;
-      }
-      sink->lastWall = wall;
-      sink->lastCpu = cpu;
+      sink->take(data, n, sink->counting() || niceOf(QStringLiteral("/proc/thread-self/stat")) == flooded);
     });
     PtyProcess::Options options;
     options.program = QStringLiteral("/bin/sh");
@@ -257,18 +236,15 @@ TEST_F(Pty, FloodsTogetherTakeNoMoreThanTheirShareOfTheCores) {
     ASSERT_TRUE(processes.back()->start(options));
   }
   ASSERT_TRUE(testenv::waitUntil(
-      [&] { return std::all_of(sinks.begin(), sinks.end(), [](const auto& s) { return s->flooded.load(); }); }, 20s));
+      [&] { return std::all_of(sinks.begin(), sinks.end(), [](const auto& s) { return s->counting(); }); }, 20s));
   // Each flood measured over 3 s of its own handling; a loaded machine only takes longer to get there.
   testenv::waitUntil(
-      [&] {
-        return std::all_of(sinks.begin(), sinks.end(), [](const auto& s) { return s->lastWall - s->firstWall >= 3e9; });
-      },
+      [&] { return std::all_of(sinks.begin(), sinks.end(), [](const auto& s) { return s->countedWall() >= 3s; }); },
       60s);
   for (int i = 0; i < floods; ++i) {
-    const Sink& sink = *sinks[static_cast<std::size_t>(i)];
-    const double wall = static_cast<double>(sink.lastWall - sink.firstWall);
-    ASSERT_GT(wall, 0.5e9) << "flood " << i << " kept coming";
-    const double taken = static_cast<double>(sink.lastCpu - sink.firstCpu) / wall;
+    const testenv::SpinningSink& sink = *sinks[static_cast<std::size_t>(i)];
+    ASSERT_GT(sink.countedWall(), 500ms) << "flood " << i << " kept coming";
+    const double taken = sink.shareOfACore();
     EXPECT_LE(taken, share * 1.3 + 0.02) << "flood " << i << " took " << taken << " of a core, its share " << share;
   }
   for (auto& process : processes) process->terminate();
