@@ -22,6 +22,7 @@
 #include "scm/view/source_control_event_log.h"
 #include "scm/view/source_control_sheets.h"
 #include "vault/env_redactor.h"
+#include "kit/widgets/plain_tooltip.h"
 
 namespace {
 
@@ -119,10 +120,10 @@ void SourceControlPanel::updatePage() {
     error_->setText(localized(QStringLiteral("Source Control Status Failed")) + QLatin1Char('\n') +
                     EnvRedactor::redact(*failure));
   // The list's own reads start none of the repository's filters: hovering the list says so. The
-  // names come from the repository's configuration: escaped, so none is read as markup.
+  // names come from the repository's configuration: made plain, so none is read as markup.
   const QStringList filters = model_->filtersLeftOut();
   const QString hint = localizedFormat(QStringLiteral("Source Control Filters Left Out"), {filters.join(QStringLiteral(", "))});
-  pages_->setToolTip(filters.isEmpty() ? QString() : QStringLiteral("<qt>") + hint.toHtmlEscaped() + QStringLiteral("</qt>"));
+  pages_->setToolTip(filters.isEmpty() ? QString() : PlainTooltip::of(hint));
 }
 
 void SourceControlPanel::openCommitMessageSettings() {
