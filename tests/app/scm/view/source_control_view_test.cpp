@@ -41,6 +41,7 @@
 #include "scm/view/source_control_panel.h"
 #include "scm/view/source_control_path_button.h"
 #include "scm/view/source_control_section_header.h"
+#include "support/shown_tooltip.h"
 #include "support/test_env.h"
 
 namespace {
@@ -304,8 +305,11 @@ TEST_F(ScmPanel, HoveringTheListNamesTheFiltersItsReadsLeaveOut) {
   auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
   panel->show();
   ASSERT_TRUE(scmtest::eventually([&] { return !panel->listHint().isEmpty(); }));
-  EXPECT_EQ(panel->listHint().toStdString(),
-            "<qt>Compared without the repository's filters (&lt;b&gt;lfs&lt;/b&gt;, crypt): looking starts none of its commands</qt>");
+  // The filter's name as written, not read as markup.
+  const ShownTooltip shown = shownTooltip(panel->listHint());
+  EXPECT_EQ(shown.text.toStdString(),
+            "Compared without the repository's filters (<b>lfs</b>, crypt): looking starts none of its commands");
+  EXPECT_TRUE(shown.loaded.isEmpty());
   scmtest::git(repo, {"config", "--remove-section", "filter.<b>lfs</b>"});
   scmtest::git(repo, {"config", "--remove-section", "filter.crypt"});
   panel->model()->refresh();
