@@ -32,6 +32,8 @@ import os
 import re
 import sys
 
+from app_sources import app_files, reported, touch
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 # Floors, lowest first. A folder not named here is a feature (floor 3).
@@ -263,16 +265,6 @@ class FeatureOrder:
                 f"{feature_of(source_unit)[0]} in {os.path.basename(self.path)}")
 
 
-def app_files(app):
-    files = []
-    for root, dirs, names in os.walk(app):
-        dirs[:] = sorted(d for d in dirs if d != "resources" and not d.startswith("."))
-        for name in sorted(names):
-            if name.endswith((".h", ".cpp")):
-                files.append(os.path.relpath(os.path.join(root, name), app).replace(os.sep, "/"))
-    return files
-
-
 def includes_of(text, rel, known):
     """(line, kind, target) for each include of the file `rel` whose text is given: kind is "app"
     for a header of the app (target its path under app/), "system" for an angle-bracket header."""
@@ -469,16 +461,11 @@ def main():
     parser.add_argument("--order", action="store_true")
     args = parser.parse_args()
     errors, graph, order = check(os.path.normpath(args.app), args.exceptions, args.feature_order)
-    for error in errors:
-        print(error, file=sys.stderr)
-    if errors:
-        print(f"check-layers: {len(errors)} include(s) against the floors", file=sys.stderr)
+    if reported(errors, f"check-layers: {len(errors)} include(s) against the floors"):
         return 1
     if args.order:
         print("\n".join(printed_order(graph, order)))
-    if args.stamp:
-        with open(args.stamp, "w", encoding="utf-8"):
-            pass
+    touch(args.stamp)
     return 0
 
 

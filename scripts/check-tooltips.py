@@ -27,6 +27,8 @@ import os
 import re
 import sys
 
+from app_sources import app_files, reported, touch
+
 # What neutral() blanks: comments become spaces, and the inside of each string or character
 # literal becomes x's, so that brackets and commas in them split nothing; offsets and line breaks
 # stay, so that the original text and line of a match are found at the same place.
@@ -197,14 +199,6 @@ class Exceptions:
                 yield f"{self.path}: the exception '{source} {text}' is not used any more"
 
 
-def app_files(app):
-    for root, dirs, names in os.walk(app):
-        dirs[:] = sorted(d for d in dirs if d != "resources" and not d.startswith("."))
-        for name in sorted(names):
-            if name.endswith((".h", ".cpp")):
-                yield os.path.relpath(os.path.join(root, name), app).replace(os.sep, "/")
-
-
 def check(app, exceptions_path):
     allowed = Exceptions(exceptions_path)
     errors = []
@@ -228,14 +222,9 @@ def main():
     parser.add_argument("--stamp")
     args = parser.parse_args()
     errors = check(os.path.normpath(args.app), args.exceptions)
-    for error in errors:
-        print(error, file=sys.stderr)
-    if errors:
-        print(f"check-tooltips: {len(errors)} tooltip(s) that may carry outside text", file=sys.stderr)
+    if reported(errors, f"check-tooltips: {len(errors)} tooltip(s) that may carry outside text"):
         return 1
-    if args.stamp:
-        with open(args.stamp, "w", encoding="utf-8"):
-            pass
+    touch(args.stamp)
     return 0
 
 

@@ -7,6 +7,8 @@ import tempfile
 import textwrap
 import unittest
 
+from planted_tree import plant
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 SCRIPT = os.path.join(SOURCE, "scripts", "check-layers.py")
@@ -42,17 +44,10 @@ SOUND_ORDER = "live\ncockpit\n\n[views]\ncockpit\n"
 def run_check(tree, exceptions="", order=SOUND_ORDER):
     with tempfile.TemporaryDirectory() as root:
         app = os.path.join(root, "app")
-        for rel, text in tree.items():
-            path = os.path.join(app, rel)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
+        plant(app, tree)
         listed = os.path.join(root, "exceptions.txt")
-        with open(listed, "w", encoding="utf-8") as f:
-            f.write(textwrap.dedent(exceptions))
         ordered = os.path.join(root, "feature-order.txt")
-        with open(ordered, "w", encoding="utf-8") as f:
-            f.write(order)
+        plant(root, {"exceptions.txt": textwrap.dedent(exceptions), "feature-order.txt": order})
         done = subprocess.run([sys.executable, SCRIPT, "--app", app, "--exceptions", listed,
                                "--feature-order", ordered, "--order"],
                               capture_output=True, text=True, check=False)

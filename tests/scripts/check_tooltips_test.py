@@ -7,6 +7,8 @@ import tempfile
 import textwrap
 import unittest
 
+from planted_tree import plant
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 SCRIPT = os.path.join(SOURCE, "scripts", "check-tooltips.py")
@@ -48,14 +50,9 @@ class Tip : public QWidget {
 def run_check(files, exceptions=""):
     with tempfile.TemporaryDirectory() as root:
         app = os.path.join(root, "app")
-        for rel, text in files.items():
-            path = os.path.join(app, rel)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
+        plant(app, files)
         listed = os.path.join(root, "tooltip-exceptions.txt")
-        with open(listed, "w", encoding="utf-8") as f:
-            f.write(textwrap.dedent(exceptions))
+        plant(root, {"tooltip-exceptions.txt": textwrap.dedent(exceptions)})
         done = subprocess.run([sys.executable, SCRIPT, "--app", app, "--exceptions", listed],
                               capture_output=True, text=True, check=False)
         return done.returncode, done.stdout + done.stderr
