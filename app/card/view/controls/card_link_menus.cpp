@@ -12,6 +12,7 @@
 #include "cockpit/cockpit_layout_state.h"
 #include "gateways/card_model_menu.h"
 #include "kit/localization_manager.h"
+#include "kit/text/outside_text.h"
 
 namespace CardLinkMenus {
 
@@ -32,7 +33,7 @@ void addLinkToggles(QMenu* menu, CockpitSession* session, const CardRegistry& re
   QPointer<CardLinks> graph(links);
   const QUuid self = session->id();
   for (CockpitSession* other : others) {
-    QAction* item = menu->addAction(CardModelMenu::menuText(titles.cardDisplayName(*other)));
+    QAction* item = menu->addAction(OutsideText::menuText(titles.cardDisplayName(*other)));
     item->setCheckable(true);
     item->setChecked(outgoing ? links->links().value(self).contains(other->id())
                               : links->links().value(other->id()).contains(self));
@@ -60,7 +61,7 @@ void fillInput(QMenu* menu, CockpitSession* session, CardRegistry* registry, Car
   QPointer<CockpitLayoutState> focus(layout);
   for (CockpitSession* upstream : feeding) {
     const QUuid id = upstream->id();
-    menu->addAction(CardModelMenu::menuText(titles->cardDisplayName(*upstream)), menu, [focus, id] {
+    menu->addAction(OutsideText::menuText(titles->cardDisplayName(*upstream)), menu, [focus, id] {
       if (focus) focus->setFocused(id);
     });
   }

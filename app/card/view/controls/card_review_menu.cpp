@@ -9,6 +9,7 @@
 #include "cockpit/card_titles.h"
 #include "gateways/card_model_menu.h"
 #include "kit/localization_manager.h"
+#include "kit/text/outside_text.h"
 
 namespace CardReviewMenu {
 
@@ -20,7 +21,7 @@ void fill(QMenu* menu, CockpitSession* session, CardReviewers* reviewers, CardTi
   for (CockpitSession* reviewer : reviewers->revisores(*session, true)) {
     const QString title = titles->titles().value(reviewer->id(), reviewer->requestedName());
     QPointer<CockpitSession> by(reviewer);
-    menu->addAction(CardModelMenu::menuText(title), menu, [reviewed, by, asker] {
+    menu->addAction(OutsideText::menuText(title), menu, [reviewed, by, asker] {
       if (reviewed && by && asker) asker->requestReview(*reviewed, *by);
     });
   }

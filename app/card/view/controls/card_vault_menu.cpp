@@ -14,6 +14,7 @@
 #include "vault/env_vault_store.h"
 #include "vault/user_stores.h"
 #include "vault/view/env_vault_window_controller.h"
+#include "kit/text/outside_text.h"
 
 CardVaultMenu::CardVaultMenu(CockpitSession* session, CardSettings* settings, CardVaultResolver* resolver, QObject* parent)
     : QObject(parent), session_(session), settings_(settings), resolver_(resolver) {}
@@ -53,7 +54,7 @@ void CardVaultMenu::addInherited(QMenu* menu, const QString& title, const QStrin
   if (inherited.isEmpty()) return;
   menu->addSection(localized(title));
   for (const EnvVault& vault : inherited) {
-    QAction* item = menu->addAction(CardModelMenu::menuText(vault.name));
+    QAction* item = menu->addAction(OutsideText::menuText(vault.name));
     item->setCheckable(true);
     item->setChecked(true);
     item->setEnabled(false);
@@ -68,7 +69,7 @@ void CardVaultMenu::addToggles(QMenu* menu) const {
   QPointer<CockpitSession> session = session_;
   QPointer<CardSettings> settings = settings_;
   for (const EnvVault& vault : candidates.plain) {
-    QAction* item = menu->addAction(CardModelMenu::menuText(vault.name));
+    QAction* item = menu->addAction(OutsideText::menuText(vault.name));
     item->setCheckable(true);
     item->setChecked(session_->vaultIds().contains(vault.id));
     const QString id = vault.id;
@@ -96,7 +97,7 @@ void CardVaultMenu::addGatewayPicker(QMenu* menu) const {
     connect(item, &QAction::triggered, menu, [self, id] { if (self) self->trocarGateway(id); });
   };
   addChoice(localized(QStringLiteral("Gateway None")), std::nullopt);
-  for (const EnvVault& vault : candidates.gateways) addChoice(CardModelMenu::menuText(vault.name), vault.id);
+  for (const EnvVault& vault : candidates.gateways) addChoice(OutsideText::menuText(vault.name), vault.id);
 }
 
 void CardVaultMenu::trocarGateway(const std::optional<QString>& id) const {
