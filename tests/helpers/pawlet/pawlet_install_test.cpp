@@ -33,8 +33,10 @@ void expectInstalled(const json& settings, const std::string& command) {
   EXPECT_EQ(hook["type"], "command");
 }
 
+// The app's language is Portuguese here, the texts below being its Portuguese forms.
 class PawletInstall : public ::testing::Test {
  protected:
+  void SetUp() override { ASSERT_TRUE(testenv::chooseAppLanguage(testenv::home(), "pt")); }
   std::string home = testenv::home().toStdString();
   std::string settings = home + "/.claude/settings.json";
 };
@@ -127,6 +129,7 @@ TEST_F(PawletInstall, AReadOnlyFolderExitsOne) {
 TEST_F(PawletInstall, InstallsIntoAnotherBaseOrHomeAndAlwaysNamesItselfAbsolutely) {
   const std::string other = home + "/other-home";
   PosixIo::makeFolders(other);
+  ASSERT_TRUE(testenv::chooseAppLanguage(QString::fromStdString(other), "pt"));
   pawlettest::Run run = runPawlet({"--install"}, {}, pawlettest::environment({"HOME=" + QString::fromStdString(other)}));
   EXPECT_EQ(run.out, "Instalado em: " + other + "/.claude/settings.json\n");
   EXPECT_FALSE(PosixIo::exists(settings));
