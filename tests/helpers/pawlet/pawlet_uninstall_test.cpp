@@ -2,8 +2,6 @@
 // from any copy of pawlet, and nothing of the user's, even while the agent writes the file.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <set>
 #include <sys/stat.h>
 
 #include "pawlet/installer.h"
@@ -147,13 +145,8 @@ TEST_F(PawletUninstall, AFileWithNothingToTakeBackIsLeftByteForByte) {
 // has stopped.)
 TEST_F(PawletUninstall, AnAgentWritingMeanwhileLosesNoRule) {
   writeText(settings, "{\"permissions\": {\"allow\": []}}\n");
-  const std::string stop = home + "/writer.stop";
-  QProcess writer;
-  writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  writer.start("python3", {testenv::source("tests/helpers/pawlet/settings_rule_writer.py"),
-                           QString::fromStdString(settings), QString::fromStdString(stop)});
-  ASSERT_TRUE(writer.waitForStarted(10000));
-  ASSERT_TRUE(testenv::waitUntil([&] { return readText(settings).find("rule-1)") != std::string::npos; }));
+  pawlettest::SettingsRuleWriter writer(settings);
+  ASSERT_TRUE(writer.start());
   int failed = 0;
   std::string why;
   for (int i = 0; i < 30; ++i) {
@@ -162,21 +155,15 @@ TEST_F(PawletUninstall, AnAgentWritingMeanwhileLosesNoRule) {
       if (run.exitCode != 0) ++failed, why = mode + (": " + run.out + run.err);
     }
   }
-  writeText(stop, "");
-  ASSERT_TRUE(writer.waitForFinished(30000));
-  ASSERT_EQ(writer.exitCode(), 0);
-  const int written = writer.readAllStandardOutput().trimmed().toInt();
+  const int written = writer.stop();
+  ASSERT_GE(written, 0);
   EXPECT_GT(written, 30) << "the writer ran alongside the runs";
   EXPECT_EQ(failed, 0) << why;
 
   ASSERT_EQ(runPawlet({"--uninstall"}).exitCode, 0);
   const json after = json::parse(readText(settings));
   EXPECT_FALSE(after.contains("hooks")) << after.dump();
-  std::set<std::string> kept;
-  for (const json& rule : after["permissions"]["allow"]) kept.insert(rule.get<std::string>());
-  std::vector<int> lost;
-  for (int n = 1; n <= written; ++n)
-    if (!kept.count("Bash(echo rule-" + std::to_string(n) + ")")) lost.push_back(n);
+  const std::vector<int> lost = pawlettest::SettingsRuleWriter::lostRules(after, written);
   EXPECT_TRUE(lost.empty()) << lost.size() << " of " << written << " rules lost, the first rule-" << lost.front();
   EXPECT_EQ(after["permissions"]["allow"].size(), size_t(written)) << "no rule twice";
 }
