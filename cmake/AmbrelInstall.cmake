@@ -48,4 +48,6 @@ Icon=ambrel
 Terminal=false
 Categories=Development;
 ")
+  # Listed in install_manifest.txt with the files installed the usual way.
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${_entry}")
 ]==])
