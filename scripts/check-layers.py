@@ -34,7 +34,8 @@ import sys
 
 from app_sources import app_files, reported, touch
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+# Blanks only within the line: a match never starts on a blank line above the include.
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"]+)[>"]', re.M)
 
 # Floors, lowest first. A folder not named here is a feature (floor 3).
 FLOORS = {"kit": 0, "platform": 1, "transcripts": 2, "markdown": 2, "interaction": 4, "shell": 5}
@@ -267,13 +268,15 @@ class FeatureOrder:
 
 def includes_of(text, rel, known):
     """(line, kind, target) for each include of the file `rel` whose text is given: kind is "app"
-    for a header of the app (target its path under app/), "system" for an angle-bracket header."""
+    for a header of the app (target its path under app/), "system" for any other angle-bracket
+    header. app/ is a public include folder, so an app header in angle brackets is the app's too;
+    only a quoted name is also looked up beside the including file."""
     here = os.path.dirname(rel)
     for match in INCLUDE.finditer(text):
         line = text.count("\n", 0, match.start()) + 1
         bracket, target = match.group(1), match.group(2)
         if bracket == "<":
-            yield line, "system", target
+            yield (line, "app", target) if target in known else (line, "system", target)
             continue
         for candidate in (target, os.path.normpath(os.path.join(here, target)).replace(os.sep, "/")):
             if candidate in known:

@@ -103,6 +103,18 @@ class CheckLayersTest(unittest.TestCase):
             "a circle through an allowed include": (
                 planted(**THROUGH_EXCEPTION),
                 "folders include each other in a circle: cockpit -> cockpit/view -> cockpit"),
+            "an upward include in angle brackets": (
+                planted(**{"kit/paths.h": "#pragma once\n#include <live/live_session.h>\n"}),
+                "app/kit/paths.h:2: includes live/live_session.h, which is on a higher floor"),
+            "the cockpit store in angle brackets": (
+                planted(**{"phone/snapshot.h": "#pragma once\n#include <cockpit/cockpit_store.h>\n"}),
+                "app/phone/snapshot.h:2: includes cockpit/cockpit_store.h, which only"),
+            "an include below blank lines": (
+                planted(**{"kit/paths.h": '#pragma once\n\n\n  \n#include "live/live_session.h"\n'}),
+                "app/kit/paths.h:5: includes live/live_session.h"),
+            "an angle-bracket include below blank lines": (
+                planted(**{"kit/paths.h": "#pragma once\n\n\t\n# include <live/live_session.h>\n"}),
+                "app/kit/paths.h:4: includes live/live_session.h"),
         }
         for name, (tree, expected) in cases.items():
             with self.subTest(name):
@@ -121,6 +133,11 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(code, 1, out)
         self.assertIn("folders include each other in a circle: cockpit -> groups -> cockpit", out)
         self.assertIn("app/groups/sidebar/actions.cpp:1 includes cockpit/card_names.h", out)
+        # The same straddle with the header in angle brackets, which resolves through app/.
+        bracketed = dict(straddle, **{"groups/sidebar/actions.cpp": "\n#include <cockpit/card_names.h>\n"})
+        code, out = run_check(bracketed, order="groups\nlive\ncockpit\n[views]\ncockpit\n")
+        self.assertEqual(code, 1, out)
+        self.assertIn("app/groups/sidebar/actions.cpp:2 includes cockpit/card_names.h", out)
         # A feature's own sub-folders, and a kit folder's, may include each other freely.
         joined = planted(**{"cockpit/cache/profiles.h": '#pragma once\n#include "cockpit/cockpit_names.h"\n',
                             "cockpit/cockpit_names.h": '#pragma once\n#include "cockpit/cache/profiles.h"\n',

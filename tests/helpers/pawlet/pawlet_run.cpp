@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "support/test_env.h"
@@ -70,6 +71,40 @@ Run PawletProcess::result() {
   run.out = process_.readAllStandardOutput().toStdString();
   run.err = process_.readAllStandardError().toStdString();
   return run;
+}
+
+SettingsRuleWriter::SettingsRuleWriter(const std::string& settings)
+    : settings_(settings), stopFile_(settings + ".writer-stop") {}
+
+SettingsRuleWriter::~SettingsRuleWriter() {
+  if (process_.state() != QProcess::NotRunning) {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+}
+
+bool SettingsRuleWriter::start() {
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process_.start("python3", {testenv::source("tests/helpers/pawlet/settings_rule_writer.py"),
+                             QString::fromStdString(settings_), QString::fromStdString(stopFile_)});
+  if (!process_.waitForStarted(10000)) return false;
+  return testenv::waitUntil([&] { return readText(settings_).find("rule-1)") != std::string::npos; });
+}
+
+int SettingsRuleWriter::stop() {
+  writeText(stopFile_, "");
+  if (!process_.waitForFinished(30000) || process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0)
+    return -1;
+  return process_.readAllStandardOutput().trimmed().toInt();
+}
+
+std::vector<int> SettingsRuleWriter::lostRules(const nlohmann::json& settings, int written) {
+  std::set<std::string> kept;
+  for (const nlohmann::json& rule : settings["permissions"]["allow"]) kept.insert(rule.get<std::string>());
+  std::vector<int> lost;
+  for (int n = 1; n <= written; ++n)
+    if (!kept.count("Bash(echo rule-" + std::to_string(n) + ")")) lost.push_back(n);
+  return lost;
 }
 
 nlohmann::json fixture(const std::string& name, const std::string& cwd) {
