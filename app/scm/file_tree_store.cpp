@@ -68,7 +68,7 @@ void FileTreeStore::startRead(const QString& key, const QString& worktreePath) {
 
 FileTreeStore::StatusRead FileTreeStore::readStatus(const QString& worktreePath) {
   StatusRead read;
-  read.filtersLeftOut = GitWorktrees::filterDrivers(worktreePath);
+  read.filtersLeftOut = GitWorktrees::filterDriversWithSubmodules(worktreePath);
   const GitWorktrees::Output output = GitWorktrees::runRead(
       GitWorktrees::readCommand(worktreePath, GitWorktrees::statusArguments(), read.filtersLeftOut));
   read.ok = output.status == 0;

@@ -3,6 +3,8 @@
 #include <QList>
 #include <utility>
 
+#include "worktrees/git_submodules.h"
+
 namespace GitWorktrees {
 namespace {
 
@@ -13,6 +15,14 @@ bool makesDiffs(const QString& command) {
   static const QStringList commands{QStringLiteral("diff"),       QStringLiteral("log"),
                                     QStringLiteral("show"),       QStringLiteral("diff-files"),
                                     QStringLiteral("diff-index"), QStringLiteral("diff-tree")};
+  return commands.contains(command);
+}
+
+// The commands that compare the worktree with the index, and so run git in each checked-out
+// submodule to tell whether its content changed.
+bool looksInsideSubmodules(const QString& command) {
+  static const QStringList commands{QStringLiteral("status"), QStringLiteral("diff"), QStringLiteral("diff-files"),
+                                    QStringLiteral("diff-index")};
   return commands.contains(command);
 }
 
@@ -30,6 +40,9 @@ qsizetype commandIndex(const QStringList& arguments) {
 QList<Setting> readSettings(const QStringList& drivers) {
   QList<Setting> settings{{QStringLiteral("core.fsmonitor"), QStringLiteral("false")},
                           {QStringLiteral("diff.external"), QString()},
+                          // A submodule's change as one line: another form runs git's diff in
+                          // the submodule, with its textconv and diff programs.
+                          {QStringLiteral("diff.submodule"), QStringLiteral("short")},
                           {QStringLiteral("log.showSignature"), QStringLiteral("false")}};
   for (const QString& name : drivers) {
     const QString prefix = QStringLiteral("filter.") + name + QLatin1Char('.');
@@ -69,7 +82,9 @@ GitRead readCommand(const QString& folder, const QStringList& arguments, const Q
 }
 
 GitRead readCommand(const QString& folder, const QStringList& arguments, std::chrono::milliseconds timeout) {
-  return readCommand(folder, arguments, filterDrivers(folder), timeout);
+  const qsizetype at = commandIndex(arguments);
+  const bool inside = at >= 0 && looksInsideSubmodules(arguments[at]);
+  return readCommand(folder, arguments, inside ? filterDriversWithSubmodules(folder) : filterDrivers(folder), timeout);
 }
 
 Output runRead(const GitRead& read) { return runTool(gitPath(), read.arguments, read.options); }
@@ -90,6 +105,14 @@ QStringList filterDrivers(const QString& folder) {
     const QString name = QString::fromUtf8(key.mid(7, last - 7));
     if (!names.contains(name)) names.append(name);
   }
+  return names;
+}
+
+QStringList filterDriversWithSubmodules(const QString& folder) {
+  QStringList names = filterDrivers(folder);
+  for (const QString& submodule : checkedOutSubmodules(folder))
+    for (const QString& name : filterDrivers(submodule))
+      if (!names.contains(name)) names.append(name);
   return names;
 }
 

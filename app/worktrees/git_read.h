@@ -24,12 +24,15 @@ struct GitRead {
 // command and its arguments) in `folder`, with `drivers` as the repository's filter drivers.
 // Before the command: "-C" `folder` and "--no-pager"; right after a command that can make a
 // diff (diff, log, show and the diff plumbing): "--no-ext-diff" and "--no-textconv". The
-// environment carries the configuration that wins over the repository's: core.fsmonitor
-// false, diff.external empty, log.showSignature false, and for each driver its clean, smudge
+// environment carries the configuration that wins over the repository's, and over each
+// submodule's, since git hands it to the git it runs there: core.fsmonitor false, diff.external
+// empty, diff.submodule short, log.showSignature false, and for each driver its clean, smudge
 // and process commands blank and required false.
 GitRead readCommand(const QString& folder, const QStringList& arguments, const QStringList& drivers,
                     std::chrono::milliseconds timeout = kQueryDeadline);
-// The same with the filter drivers listed now (one `git config` run).
+// The same with the filter drivers listed now: one `git config` run, and for a command that
+// compares the worktree with the index (status, diff, diff-files, diff-index) those of its
+// checked-out submodules too (filterDriversWithSubmodules).
 GitRead readCommand(const QString& folder, const QStringList& arguments,
                     std::chrono::milliseconds timeout = kQueryDeadline);
 
@@ -41,5 +44,9 @@ Output runGitRead(const QString& folder, const QStringList& arguments,
 // The names of the filter drivers git's configuration defines for `folder` (every scope, its
 // includes too); reading the configuration runs none of them.
 QStringList filterDrivers(const QString& folder);
+// Those and the filter drivers of every submodule checked out below `folder`, at any depth: the
+// git that status and the worktree's diffs run in a submodule reads its own configuration. One
+// more `git config` run per checked-out submodule (see checkedOutSubmodules for the listing).
+QStringList filterDriversWithSubmodules(const QString& folder);
 
 }  // namespace GitWorktrees

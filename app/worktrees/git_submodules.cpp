@@ -1,0 +1,187 @@
+#include "worktrees/git_submodules.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kit/bounded_file.h"
+#include "kit/text/native_name.h"
+#include "worktrees/git_read.h"
+
+namespace GitWorktrees {
+namespace {
+
+constexpr qint64 kDotGitFileLimit = 64 * 1024;
+
+// The mode git records for a gitlink (0160000), as the four big-endian bytes of an index entry.
+constexpr char kGitlinkMode[] = {'\0', '\0', '\xe0', '\0'};
+
+// The git folders whose index files a read may use; none when that cannot be told.
+using GitDirs = std::optional<QStringList>;
+
+// Names are bytes: each check goes to the system with the bytes git itself sees.
+QByteArray systemBytes(const QString& path) { return NativeName::encode(path); }
+
+bool entryExists(const QString& path) {
+  struct stat info {};
+  return ::stat(systemBytes(path).constData(), &info) == 0;
+}
+
+bool isFolderOnDisk(const QString& path) {
+  struct stat info {};
+  return ::stat(systemBytes(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The path with every link resolved, as git's own working folder is; the path itself when it
+// cannot be resolved.
+QString physical(const QString& path) {
+  char* resolved = ::realpath(systemBytes(path).constData(), nullptr);
+  if (!resolved) return path;
+  const QString result = NativeName::decode(QByteArray(resolved));
+  std::free(resolved);
+  return result;
+}
+
+// The folder a `.git` entry stands for: the entry itself when it is a folder, else the one its
+// "gitdir: " line names (relative to the entry's own folder); none when git would read the file
+// differently or not at all.
+std::optional<QString> gitDirOf(const QString& dotGit) {
+  if (isFolderOnDisk(dotGit)) return dotGit;
+  const std::optional<QByteArray> bytes = BoundedFile::read(dotGit, kDotGitFileLimit);
+  if (!bytes || !bytes->startsWith("gitdir: ")) return std::nullopt;
+  QByteArray named = bytes->mid(8);
+  while (named.endsWith('\n') || named.endsWith('\r')) named.chop(1);
+  if (named.isEmpty() || named.contains('\0')) return std::nullopt;
+  return QDir::cleanPath(QDir(QFileInfo(dotGit).path()).absoluteFilePath(NativeName::decode(named)));
+}
+
+// Whether the file's bytes hold a gitlink's mode anywhere. An index without a gitlink never
+// does; one with those bytes in another field (a size, a time, a hash) now and then does, which
+// costs one listing. A missing file holds none; one that cannot be read may hold some.
+bool mayHoldGitlink(const QString& path) {
+  const int fd = ::open(systemBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno != ENOENT && errno != ENOTDIR;
+  bool may = true;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const auto size = static_cast<size_t>(info.st_size);
+    if (size == 0) {
+      may = false;
+    } else if (void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0); data != MAP_FAILED) {
+      may = ::memmem(data, size, kGitlinkMode, sizeof kGitlinkMode) != nullptr;
+      ::munmap(data, size);
+    }
+  }
+  ::close(fd);
+  return may;
+}
+
+// The index of a git folder and, for a split index, its shared parts beside it; none when the
+// folder cannot be listed.
+std::optional<QStringList> indexFiles(const QString& gitDir) {
+  QStringList files{gitDir + QStringLiteral("/index")};
+  DIR* folder = ::opendir(systemBytes(gitDir).constData());
+  if (!folder) {
+    if (errno == ENOENT || errno == ENOTDIR) return files;
+    return std::nullopt;
+  }
+  while (const dirent* entry = ::readdir(folder))
+    if (std::strncmp(entry->d_name, "sharedindex.", 12) == 0)
+      files.append(gitDir + QLatin1Char('/') + NativeName::decode(QByteArray(entry->d_name)));
+  ::closedir(folder);
+  return files;
+}
+
+bool anyIndexMayHoldGitlinks(const GitDirs& gitDirs) {
+  if (!gitDirs) return true;
+  for (const QString& gitDir : *gitDirs) {
+    const std::optional<QStringList> files = indexFiles(gitDir);
+    if (!files) return true;
+    for (const QString& file : *files)
+      if (mayHoldGitlink(file)) return true;
+  }
+  return false;
+}
+
+// Every git folder git may take from `folder` up: at each level the `.git` folder or the one a
+// `.git` file names, and the level itself when it holds a HEAD (a bare repository). Variables
+// that point git elsewhere leave it unsure.
+GitDirs gitDirsFrom(const QString& folder) {
+  for (const char* variable : {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_COMMON_DIR"})
+    if (qEnvironmentVariableIsSet(variable)) return std::nullopt;
+  QStringList gitDirs;
+  for (QDir level(physical(folder));;) {
+    const QString dotGit = level.filePath(QStringLiteral(".git"));
+    struct stat info {};
+    if (::lstat(systemBytes(dotGit).constData(), &info) == 0) {
+      const std::optional<QString> gitDir = gitDirOf(dotGit);
+      if (!gitDir && entryExists(dotGit)) return std::nullopt;
+      if (gitDir) gitDirs.append(*gitDir);
+    }
+    if (entryExists(level.filePath(QStringLiteral("HEAD")))) gitDirs.append(level.path());
+    if (!level.cdUp()) break;
+  }
+  return gitDirs;
+}
+
+// The paths, relative to `folder`, of the gitlinks of its worktree's index: one `ls-files`,
+// which reads the index only.
+QStringList gitlinkPaths(const QString& folder) {
+  const Output listed = runRead(readCommand(
+      folder, {QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("-z"), QStringLiteral("--"), QStringLiteral(":/")},
+      QStringList()));
+  QStringList paths;
+  if (listed.status != 0) return paths;
+  QSet<QByteArray> seen;  // an unmerged gitlink comes once per stage
+  // Each entry is "<mode> <object> <stage>\t<path>".
+  for (const QByteArray& entry : listed.rawOut.split('\0')) {
+    if (!entry.startsWith("160000 ")) continue;
+    const QByteArray path = entry.mid(entry.indexOf('\t') + 1);
+    if (entry.contains('\t') && !seen.contains(path)) {
+      seen.insert(path);
+      paths.append(NativeName::decode(path));
+    }
+  }
+  return paths;
+}
+
+// git runs its child in a submodule with that submodule's `.git` as its git folder, and the
+// child does the same in the submodules of its own index.
+void collect(const QString& folder, const GitDirs& gitDirs, QSet<QString>& seen, QStringList& found) {
+  if (!anyIndexMayHoldGitlinks(gitDirs)) return;
+  for (const QString& path : gitlinkPaths(folder)) {
+    const QString submodule = QDir::cleanPath(folder + QLatin1Char('/') + path);
+    const QString dotGit = submodule + QStringLiteral("/.git");
+    if (!entryExists(dotGit)) continue;  // not checked out: git does not look inside
+    const QString key = physical(submodule);
+    if (seen.contains(key)) continue;
+    seen.insert(key);
+    found.append(submodule);
+    const std::optional<QString> gitDir = gitDirOf(dotGit);
+    collect(submodule, gitDir ? GitDirs{QStringList{*gitDir}} : GitDirs{}, seen, found);
+  }
+}
+
+}  // namespace
+
+QStringList checkedOutSubmodules(const QString& folder) {
+  const QString top = physical(folder);
+  QSet<QString> seen{top};
+  QStringList found;
+  collect(top, gitDirsFrom(top), seen, found);
+  return found;
+}
+
+bool indexMayHoldGitlinks(const QString& folder) { return anyIndexMayHoldGitlinks(gitDirsFrom(folder)); }
+
+}  // namespace GitWorktrees
