@@ -4,15 +4,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "kit/bounded_file.h"
 #include "kit/text/native_name.h"
@@ -23,8 +24,18 @@ namespace {
 
 constexpr qint64 kDotGitFileLimit = 64 * 1024;
 
-// The mode git records for a gitlink (0160000), as the four big-endian bytes of an index entry.
-constexpr char kGitlinkMode[] = {'\0', '\0', '\xe0', '\0'};
+// Whether the bytes hold the mode git records for a gitlink (0160000) as an index entry holds
+// it: the four big-endian bytes 00 00 e0 00. Found from each e0 byte, which memchr finds fast.
+bool holdsGitlinkMode(const unsigned char* bytes, size_t size) {
+  if (size < 4) return false;
+  const unsigned char* end = bytes + size - 1;
+  for (const unsigned char* at = bytes + 2; at < end; ++at) {
+    at = static_cast<const unsigned char*>(std::memchr(at, 0xe0, static_cast<size_t>(end - at)));
+    if (!at) return false;
+    if (at[-2] == 0 && at[-1] == 0 && at[1] == 0) return true;
+  }
+  return false;
+}
 
 // The git folders whose index files a read may use; none when that cannot be told.
 using GitDirs = std::optional<QStringList>;
@@ -65,23 +76,32 @@ std::optional<QString> gitDirOf(const QString& dotGit) {
   return QDir::cleanPath(QDir(QFileInfo(dotGit).path()).absoluteFilePath(NativeName::decode(named)));
 }
 
+// Reads the file to its end a chunk at a time, the last three bytes of one kept before the next
+// so that a mode across two chunks is found; true also when a read fails.
+bool readsGitlinkMode(int fd) {
+  constexpr size_t kChunk = 1 << 20;
+  std::vector<unsigned char> buffer(kChunk + 3);
+  size_t kept = 0;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data() + kept, kChunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return true;
+    if (got == 0) return false;
+    const size_t size = kept + static_cast<size_t>(got);
+    if (holdsGitlinkMode(buffer.data(), size)) return true;
+    kept = std::min<size_t>(3, size);
+    std::memmove(buffer.data(), buffer.data() + size - kept, kept);
+  }
+}
+
 // Whether the file's bytes hold a gitlink's mode anywhere. An index without a gitlink never
 // does; one with those bytes in another field (a size, a time, a hash) now and then does, which
 // costs one listing. A missing file holds none; one that cannot be read may hold some.
 bool mayHoldGitlink(const QString& path) {
   const int fd = ::open(systemBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno != ENOENT && errno != ENOTDIR;
-  bool may = true;
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    const auto size = static_cast<size_t>(info.st_size);
-    if (size == 0) {
-      may = false;
-    } else if (void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0); data != MAP_FAILED) {
-      may = ::memmem(data, size, kGitlinkMode, sizeof kGitlinkMode) != nullptr;
-      ::munmap(data, size);
-    }
-  }
+  const bool may = ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || readsGitlinkMode(fd);
   ::close(fd);
   return may;
 }
