@@ -3,6 +3,7 @@
 #include <QList>
 #include <utility>
 
+#include "kit/text/native_name.h"
 #include "worktrees/git_submodules.h"
 
 namespace GitWorktrees {
@@ -78,13 +79,18 @@ GitRead readCommand(const QString& folder, const QStringList& arguments, const Q
   read.arguments = QStringList{QStringLiteral("-C"), folder, QStringLiteral("--no-pager")} + command;
   read.options.timeout = timeout;
   read.options.environment = configEnvironment(readSettings(drivers));
+  read.drivers = drivers;
   return read;
 }
 
 GitRead readCommand(const QString& folder, const QStringList& arguments, std::chrono::milliseconds timeout) {
   const qsizetype at = commandIndex(arguments);
-  const bool inside = at >= 0 && looksInsideSubmodules(arguments[at]);
-  return readCommand(folder, arguments, inside ? filterDriversWithSubmodules(folder) : filterDrivers(folder), timeout);
+  if (at < 0 || !looksInsideSubmodules(arguments[at])) return readCommand(folder, arguments, filterDrivers(folder), timeout);
+  const SubmoduleScan scan = scanSubmodules(folder);
+  GitRead read = readCommand(folder, arguments, scan.drivers, timeout);
+  // A submodule the scan could not follow as git would: git then looks inside none.
+  if (!scan.complete) read.arguments.insert(commandIndex(read.arguments) + 1, QStringLiteral("--ignore-submodules=dirty"));
+  return read;
 }
 
 Output runRead(const GitRead& read) { return runTool(gitPath(), read.arguments, read.options); }
@@ -93,27 +99,28 @@ Output runGitRead(const QString& folder, const QStringList& arguments, std::chro
   return runRead(readCommand(folder, arguments, timeout));
 }
 
-QStringList filterDrivers(const QString& folder) {
-  const Output listed = runGit(folder, {QStringLiteral("config"), QStringLiteral("--null"), QStringLiteral("--name-only"),
-                                        QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")});
-  QStringList names;
-  if (listed.status != 0) return names;
-  // Each key is filter.<name>.<setting>; the name may itself hold dots.
-  for (const QByteArray& key : listed.rawOut.split('\0')) {
+ReadConfig readConfig(const QString& folder) {
+  const Output listed = runGit(folder, {QStringLiteral("config"), QStringLiteral("--null"), QStringLiteral("--get-regexp"),
+                                        QStringLiteral("^filter\\.|^core\\.worktree$")});
+  ReadConfig config;
+  if (listed.status != 0) return config;
+  // Each entry is the key, then a newline and the value when it has one.
+  for (const QByteArray& entry : listed.rawOut.split('\0')) {
+    const qsizetype newline = entry.indexOf('\n');
+    const QByteArray key = newline < 0 ? entry : entry.left(newline);
+    if (key == "core.worktree") {
+      config.worktree = NativeName::decode(newline < 0 ? QByteArray() : entry.mid(newline + 1));
+      continue;
+    }
+    // Each other key is filter.<name>.<setting>; the name may itself hold dots, and any byte.
     const qsizetype last = key.lastIndexOf('.');
     if (last <= 7) continue;
-    const QString name = QString::fromUtf8(key.mid(7, last - 7));
-    if (!names.contains(name)) names.append(name);
+    const QString name = NativeName::decode(key.mid(7, last - 7));
+    if (!config.drivers.contains(name)) config.drivers.append(name);
   }
-  return names;
+  return config;
 }
 
-QStringList filterDriversWithSubmodules(const QString& folder) {
-  QStringList names = filterDrivers(folder);
-  for (const QString& submodule : checkedOutSubmodules(folder))
-    for (const QString& name : filterDrivers(submodule))
-      if (!names.contains(name)) names.append(name);
-  return names;
-}
+QStringList filterDrivers(const QString& folder) { return readConfig(folder).drivers; }
 
 }  // namespace GitWorktrees

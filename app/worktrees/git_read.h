@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <optional>
 
 #include "worktrees/git_tool_runner.h"
 
@@ -18,6 +19,7 @@ namespace GitWorktrees {
 struct GitRead {
   QStringList arguments;
   ToolOptions options;
+  QStringList drivers;  // the filter drivers its environment leaves out
 };
 
 // The read of `arguments` (git's own options such as "--literal-pathspecs" first, then the
@@ -30,9 +32,10 @@ struct GitRead {
 // and process commands blank and required false.
 GitRead readCommand(const QString& folder, const QStringList& arguments, const QStringList& drivers,
                     std::chrono::milliseconds timeout = kQueryDeadline);
-// The same with the filter drivers listed now: one `git config` run, and for a command that
-// compares the worktree with the index (status, diff, diff-files, diff-index) those of its
-// checked-out submodules too (filterDriversWithSubmodules).
+// The same with the filter drivers listed now: one `git config` run; for a command that
+// compares the worktree with the index (status, diff, diff-files, diff-index), those of every
+// submodule checked out in it too (scanSubmodules), and "--ignore-submodules=dirty" after the
+// command when the scan is not complete.
 GitRead readCommand(const QString& folder, const QStringList& arguments,
                     std::chrono::milliseconds timeout = kQueryDeadline);
 
@@ -41,12 +44,15 @@ Output runRead(const GitRead& read);
 Output runGitRead(const QString& folder, const QStringList& arguments,
                   std::chrono::milliseconds timeout = kQueryDeadline);
 
-// The names of the filter drivers git's configuration defines for `folder` (every scope, its
-// includes too); reading the configuration runs none of them.
+// What the configuration git reads for `folder` holds that a read must know (every scope, its
+// includes too; reading it runs none of its programs): its filter drivers' names, and the
+// worktree core.worktree names (relative to the git folder), when it names one.
+struct ReadConfig {
+  QStringList drivers;
+  std::optional<QString> worktree;
+};
+ReadConfig readConfig(const QString& folder);
+// readConfig's drivers.
 QStringList filterDrivers(const QString& folder);
-// Those and the filter drivers of every submodule checked out below `folder`, at any depth: the
-// git that status and the worktree's diffs run in a submodule reads its own configuration. One
-// more `git config` run per checked-out submodule (see checkedOutSubmodules for the listing).
-QStringList filterDriversWithSubmodules(const QString& folder);
 
 }  // namespace GitWorktrees

@@ -155,13 +155,13 @@ GitDirs gitDirsFrom(const QString& folder) {
 }
 
 // The paths, relative to `folder`, of the gitlinks of its worktree's index: one `ls-files`,
-// which reads the index only.
-QStringList gitlinkPaths(const QString& folder) {
+// which reads the index only; none when git could not list them.
+std::optional<QStringList> gitlinkPaths(const QString& folder) {
   const Output listed = runRead(readCommand(
       folder, {QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("-z"), QStringLiteral("--"), QStringLiteral(":/")},
       QStringList()));
+  if (listed.status != 0) return std::nullopt;
   QStringList paths;
-  if (listed.status != 0) return paths;
   QSet<QByteArray> seen;  // an unmerged gitlink comes once per stage
   // Each entry is "<mode> <object> <stage>\t<path>".
   for (const QByteArray& entry : listed.rawOut.split('\0')) {
@@ -175,31 +175,55 @@ QStringList gitlinkPaths(const QString& folder) {
   return paths;
 }
 
-// git runs its child in a submodule with that submodule's `.git` as its git folder, and the
-// child does the same in the submodules of its own index.
-void collect(const QString& folder, const GitDirs& gitDirs, QSet<QString>& seen, QStringList& found) {
-  if (!anyIndexMayHoldGitlinks(gitDirs)) return;
-  for (const QString& path : gitlinkPaths(folder)) {
-    const QString submodule = QDir::cleanPath(folder + QLatin1Char('/') + path);
-    const QString dotGit = submodule + QStringLiteral("/.git");
-    if (!entryExists(dotGit)) continue;  // not checked out: git does not look inside
-    const QString key = physical(submodule);
-    if (seen.contains(key)) continue;
-    seen.insert(key);
-    found.append(submodule);
-    const std::optional<QString> gitDir = gitDirOf(dotGit);
-    collect(submodule, gitDir ? GitDirs{QStringList{*gitDir}} : GitDirs{}, seen, found);
-  }
+// Whether git takes `folder` as the repository's worktree: core.worktree, when set, resolved
+// from the git folder (the nearest one found), names it too.
+bool worktreeIsTheFolder(const ReadConfig& config, const QStringList& gitDirs, const QString& folder) {
+  if (!config.worktree) return true;
+  if (gitDirs.isEmpty()) return false;
+  return physical(QDir(gitDirs.first()).absoluteFilePath(*config.worktree)) == physical(folder);
 }
+
+struct Scanner {
+  SubmoduleScan scan;
+  QSet<QString> seen;  // the folders visited, links resolved
+
+  // git runs its child in a submodule with that submodule's `.git` as its git folder and the
+  // submodule's folder as its worktree, unless core.worktree says otherwise; the child does the
+  // same in the submodules of its own index.
+  void visit(const QString& folder, const GitDirs& gitDirs) {
+    const ReadConfig config = readConfig(folder);
+    for (const QString& name : config.drivers)
+      if (!scan.drivers.contains(name)) scan.drivers.append(name);
+    if (!gitDirs || !worktreeIsTheFolder(config, *gitDirs, folder)) scan.complete = false;
+    if (!scan.complete || !anyIndexMayHoldGitlinks(gitDirs)) return;
+    const std::optional<QStringList> paths = gitlinkPaths(folder);
+    if (!paths) {
+      scan.complete = false;
+      return;
+    }
+    for (const QString& path : *paths) {
+      const QString submodule = QDir::cleanPath(folder + QLatin1Char('/') + path);
+      const QString dotGit = submodule + QStringLiteral("/.git");
+      if (!entryExists(dotGit)) continue;  // not checked out: git does not look inside
+      const QString key = physical(submodule);
+      if (seen.contains(key)) continue;
+      seen.insert(key);
+      scan.folders.append(submodule);
+      const std::optional<QString> gitDir = gitDirOf(dotGit);
+      visit(submodule, gitDir ? GitDirs{QStringList{*gitDir}} : GitDirs{});
+      if (!scan.complete) return;
+    }
+  }
+};
 
 }  // namespace
 
-QStringList checkedOutSubmodules(const QString& folder) {
+SubmoduleScan scanSubmodules(const QString& folder) {
   const QString top = physical(folder);
-  QSet<QString> seen{top};
-  QStringList found;
-  collect(top, gitDirsFrom(top), seen, found);
-  return found;
+  Scanner scanner;
+  scanner.seen.insert(top);
+  scanner.visit(top, gitDirsFrom(top));
+  return scanner.scan;
 }
 
 bool indexMayHoldGitlinks(const QString& folder) { return anyIndexMayHoldGitlinks(gitDirsFrom(folder)); }

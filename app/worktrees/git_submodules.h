@@ -9,10 +9,20 @@
 
 namespace GitWorktrees {
 
-// The folders of the submodules checked out below the worktree that holds `folder`, at any
-// depth, each once. A repository whose index holds no gitlink costs a look at its index file;
-// one that holds some, one `ls-files` run.
-QStringList checkedOutSubmodules(const QString& folder);
+// What a read that looks inside submodules must leave out.
+struct SubmoduleScan {
+  QStringList folders;   // the checked-out submodules, at any depth, each once
+  QStringList drivers;   // the filter drivers of the repository and of each of them
+  // False when a submodule could not be followed as git follows it (an unreadable `.git` file,
+  // a listing that failed, core.worktree naming another folder, a variable that points git
+  // elsewhere): the read must then keep git out of every submodule.
+  bool complete = true;
+};
+
+// The scan of the worktree that holds `folder`: one `git config` run per repository (the
+// worktree's own and each checked-out submodule's); a repository whose index holds a gitlink
+// costs one `ls-files` run more, one that holds none a look at its index file.
+SubmoduleScan scanSubmodules(const QString& folder);
 
 // False only when no index git may read for `folder` holds a gitlink: every git folder found
 // on the way up from it (a `.git` folder, the folder a `.git` file names, a bare one), since git

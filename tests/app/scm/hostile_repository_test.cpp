@@ -95,7 +95,8 @@ class HostileRepository : public ::testing::Test {
       makeExecutable(hooks + '/' + hook);
     }
     const QByteArray run = script + ' ' + prefix;
-    const QByteArray evil = prefix + "evil", plain = prefix + "plain";
+    // A driver's name is bytes, not always UTF-8.
+    const QByteArray evil = prefix + "evil", plain = prefix + "pl\xff" "ain";
     const QList<std::pair<QByteArray, QByteArray>> config{
         {"core.fsmonitor", run + "fsmonitor"},
         {"core.hooksPath", hooks},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QSet>
 #include <functional>
 
 #include "scm/diff/diff_loads.h"
@@ -96,13 +98,46 @@ TEST_F(SubmoduleReads, TheListingFindsEachCheckedOutSubmoduleAndItsFilters) {
 
   const QStringList expected{superproject + QStringLiteral("/lone"), superproject + QStringLiteral("/sub"),
                              superproject + QStringLiteral("/sub/nested")};
-  EXPECT_EQ(GitWorktrees::checkedOutSubmodules(superproject), expected);
-  EXPECT_EQ(GitWorktrees::checkedOutSubmodules(superproject + QStringLiteral("/sub")),
+  const GitWorktrees::SubmoduleScan scan = GitWorktrees::scanSubmodules(superproject);
+  EXPECT_TRUE(scan.complete);
+  EXPECT_EQ(scan.folders, expected);
+  EXPECT_EQ(GitWorktrees::scanSubmodules(superproject + QStringLiteral("/sub")).folders,
             QStringList{superproject + QStringLiteral("/sub/nested")});
   EXPECT_EQ(GitWorktrees::filterDrivers(superproject), QStringList{QStringLiteral("top")});
-  QStringList every = GitWorktrees::filterDriversWithSubmodules(superproject);
+  QStringList every = scan.drivers;
   every.sort();
   EXPECT_EQ(every, (QStringList{QStringLiteral("alone"), QStringLiteral("deep"), QStringLiteral("middle"), QStringLiteral("top")}));
+  // The status read leaves them all out, and still looks inside each submodule.
+  const GitWorktrees::GitRead read = GitWorktrees::readCommand(superproject, GitWorktrees::statusArguments());
+  EXPECT_EQ(QSet<QString>(read.drivers.cbegin(), read.drivers.cend()), QSet<QString>(every.cbegin(), every.cend()));
+  EXPECT_FALSE(read.arguments.contains(QStringLiteral("--ignore-submodules=dirty")));
+}
+
+// "sub" keeps its worktree elsewhere (core.worktree), where "inner", a repository of its own,
+// has a filter: git's status in "sub" reaches it, the scan cannot follow, so the read keeps git
+// out of every submodule and no filter runs.
+TEST_F(SubmoduleReads, ASubmoduleTheScanCannotFollowKeepsGitOutOfAllOfThem) {
+  const QString superproject = makeSuperproject(QStringLiteral("repo"));
+  const QString elsewhere = repos.path(QStringLiteral("elsewhere"));
+  const QString inner = repos.makeRepo(QStringLiteral("elsewhere/inner"), {{"i.txt", "i\n"}});
+  scmtest::git(superproject + QStringLiteral("/sub"), {"rm", "-q", "--cached", "-r", "nested"});
+  scmtest::writeBytes(elsewhere.toUtf8() + "/s.txt", "s\n");
+  const QByteArray innerCommit = scmtest::git(inner, {"rev-parse", "HEAD"}).trimmed();
+  scmtest::git(superproject + QStringLiteral("/sub"), {"update-index", "--add", "--cacheinfo", "160000," + innerCommit + ",inner"});
+  scmtest::git(superproject + QStringLiteral("/sub"), {"config", "core.worktree", elsewhere.toUtf8()});
+  const QByteArray marker = repos.path(QStringLiteral("inner-filter-ran")).toUtf8();
+  scmtest::git(inner, {"config", "filter.deep.clean", "touch '" + marker + "'; cat"});
+  scmtest::writeBytes(inner.toUtf8() + "/.git/info/attributes", "*.txt filter=deep\n");
+  scmtest::writeAged(inner.toUtf8() + "/i.txt", "j\n");
+  // git itself does go there.
+  scmtest::git(superproject, {"status", "--porcelain"});
+  ASSERT_TRUE(QFile::exists(QString::fromUtf8(marker)));
+  QFile::remove(QString::fromUtf8(marker));
+
+  EXPECT_FALSE(GitWorktrees::scanSubmodules(superproject).complete);
+  const GitWorktrees::Output listed = GitWorktrees::runGitRead(superproject, GitWorktrees::statusArguments());
+  EXPECT_EQ(listed.status, 0) << listed.err.toStdString();
+  EXPECT_FALSE(QFile::exists(QString::fromUtf8(marker)));
 }
 
 // The look at the index files before any listing: false only where no index holds a gitlink.
@@ -131,6 +166,6 @@ TEST_F(SubmoduleReads, OnlyAnIndexWithoutGitlinksSparesTheListing) {
     SCOPED_TRACE(c.folder.toStdString());
     EXPECT_EQ(GitWorktrees::indexMayHoldGitlinks(c.folder), c.may);
   }
-  EXPECT_TRUE(GitWorktrees::checkedOutSubmodules(plain).isEmpty());
-  EXPECT_EQ(GitWorktrees::checkedOutSubmodules(split).size(), 2);
+  EXPECT_TRUE(GitWorktrees::scanSubmodules(plain).folders.isEmpty());
+  EXPECT_EQ(GitWorktrees::scanSubmodules(split).folders.size(), 2);
 }
