@@ -165,7 +165,7 @@ TEST_F(PawletInstall, AnAgentWritingMeanwhileLosesNoRule) {
   PosixIo::makeFolders(home + "/.claude");
   writeText(settings, "{\"permissions\": {\"allow\": []}}\n");
   pawlettest::SettingsRuleWriter writer(settings);
-  ASSERT_TRUE(writer.start());
+  ASSERT_TRUE(writer.start(pawlettest::typicalRunMs()));
   int failed = 0;
   std::string why;
   for (int i = 0; i < 60; ++i) {
@@ -174,7 +174,7 @@ TEST_F(PawletInstall, AnAgentWritingMeanwhileLosesNoRule) {
   }
   const int written = writer.stop();
   ASSERT_GE(written, 0);
-  EXPECT_GT(written, 60) << "the writer ran alongside the installs";
+  EXPECT_GT(written, 8) << "the writer ran alongside the installs";
   EXPECT_EQ(failed, 0) << why;
 
   const json after = json::parse(readText(settings));

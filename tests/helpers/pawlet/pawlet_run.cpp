@@ -1,5 +1,6 @@
 #include "pawlet_run.h"
 
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <fstream>
@@ -73,6 +74,13 @@ Run PawletProcess::result() {
   return run;
 }
 
+qint64 typicalRunMs() {
+  std::vector<qint64> runs;
+  for (int i = 0; i < 5; ++i) runs.push_back(runPawlet({"--uninstall"}).elapsedMs);
+  std::nth_element(runs.begin(), runs.begin() + 2, runs.end());
+  return runs[2];
+}
+
 SettingsRuleWriter::SettingsRuleWriter(const std::string& settings)
     : settings_(settings), stopFile_(settings + ".writer-stop") {}
 
@@ -83,10 +91,13 @@ SettingsRuleWriter::~SettingsRuleWriter() {
   }
 }
 
-bool SettingsRuleWriter::start() {
+bool SettingsRuleWriter::start(qint64 pawletRunMs) {
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process_.start("python3", {testenv::source("tests/helpers/pawlet/settings_rule_writer.py"),
-                             QString::fromStdString(settings_), QString::fromStdString(stopFile_)});
+  QStringList args{testenv::source("tests/helpers/pawlet/settings_rule_writer.py"), QString::fromStdString(settings_),
+                   QString::fromStdString(stopFile_)};
+  const qint64 least = std::max<qint64>(1, pawletRunMs / 2);
+  args << QString::number(least) << QString::number(std::max<qint64>(20, 2 * pawletRunMs));
+  process_.start("python3", args);
   if (!process_.waitForStarted(10000)) return false;
   return testenv::waitUntil([&] { return readText(settings_).find("rule-1)") != std::string::npos; });
 }

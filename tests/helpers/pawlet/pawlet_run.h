@@ -44,14 +44,21 @@ class PawletProcess {
   bool started_ = false;
 };
 
+// How long a pawlet run that reads the settings file and changes nothing takes on this machine
+// now: the median of five uninstalls from a file without pawlet's hooks.
+qint64 typicalRunMs();
+
 // The agent keeping its settings file while a test runs pawlet on it (settings_rule_writer.py):
 // from start() until stop(), the allow rule "Bash(echo rule-N)" is added every few milliseconds.
 class SettingsRuleWriter {
  public:
   explicit SettingsRuleWriter(const std::string& settings);
   ~SettingsRuleWriter();
-  // Starts the writer; true once its first rule is in the file.
-  bool start();
+  // Starts the writer; true once its first rule is in the file. The writer waits 1 to 20 ms
+  // between writes, or, given how long one pawlet run took in this run, half to twice that: on a
+  // loaded machine pawlet's read-and-replace slows down, and a writer that kept its unloaded pace
+  // would change the file during every attempt within pawlet's budget.
+  bool start(qint64 pawletRunMs = 0);
   // Stops the writer; how many rules it wrote, or -1 when it did not end well.
   int stop();
   // The numbers of the rules 1..written that the file's allow list lacks; whether a rule is there

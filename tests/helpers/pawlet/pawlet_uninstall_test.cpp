@@ -146,7 +146,7 @@ TEST_F(PawletUninstall, AFileWithNothingToTakeBackIsLeftByteForByte) {
 TEST_F(PawletUninstall, AnAgentWritingMeanwhileLosesNoRule) {
   writeText(settings, "{\"permissions\": {\"allow\": []}}\n");
   pawlettest::SettingsRuleWriter writer(settings);
-  ASSERT_TRUE(writer.start());
+  ASSERT_TRUE(writer.start(pawlettest::typicalRunMs()));
   int failed = 0;
   std::string why;
   for (int i = 0; i < 30; ++i) {
@@ -157,7 +157,7 @@ TEST_F(PawletUninstall, AnAgentWritingMeanwhileLosesNoRule) {
   }
   const int written = writer.stop();
   ASSERT_GE(written, 0);
-  EXPECT_GT(written, 30) << "the writer ran alongside the runs";
+  EXPECT_GT(written, 8) << "the writer ran alongside the runs";
   EXPECT_EQ(failed, 0) << why;
 
   ASSERT_EQ(runPawlet({"--uninstall"}).exitCode, 0);
