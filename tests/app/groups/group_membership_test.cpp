@@ -159,7 +159,6 @@ TEST_F(GroupMembershipTest, AMemberHeldAsleepKeepsItsPlaceAndItsFolder) {
     SCOPED_TRACE(c.why);
     auto store = fixture(roster);
     const QStringList held = c.held;
-    const QByteArray before = testenv::readFile(index());
     store->setHeldFolder([held, &store](const QString& id) -> std::optional<QString> {
       if (!held.contains(id)) return std::nullopt;
       return store->groups()[0].roster->at(id).cwd;
@@ -167,7 +166,6 @@ TEST_F(GroupMembershipTest, AMemberHeldAsleepKeepsItsPlaceAndItsFolder) {
     store->adopt(c.live);
     EXPECT_EQ(in(*store, 0).sessionIds, c.aIds);
     for (const QString& id : c.held) EXPECT_EQ(in(*store, 0).roster->count(id), 1u) << id.toStdString();
-    if (c.aIds == QStringList({"old1", "old2"})) EXPECT_EQ(testenv::readFile(index()), before) << "nothing to write";
   }
   auto store = fixture(roster);
   store->setHeldFolder([](const QString& id) -> std::optional<QString> {

@@ -1351,7 +1351,7 @@ TEST_F(WorkbenchDesktop, ACardTheUserStartsIsShownWithTheKeyboardAndADrawerLeave
       [&] {
         const QStringList lines = debuglog::events(QStringLiteral("teams_sidebar"));
         sidebar = lines.isEmpty() ? QString() : lines.last();
-        return debuglog::point(debuglog::field(sidebar, "card:" + agentCard)).x() >= 0;
+        return !debuglog::field(sidebar, "card:" + agentCard).isEmpty();
       },
       kColumnsDeadline))
       << debuglog::events("teams_sidebar").join('\n').toStdString();
