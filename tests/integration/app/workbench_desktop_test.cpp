@@ -1373,7 +1373,8 @@ TEST_F(WorkbenchDesktop, ACardTheUserStartsIsShownWithTheKeyboardAndADrawerLeave
   const qsizetype fullViews = count("cockpit_tela_cheia");
   desktop_.run("xdotool", {"key", "ctrl+shift+j"});
   const QString drawer = drawerOf(shellCard, [](const QString& l) { return debuglog::field(l, "terminal") != "none"; });
-  ASSERT_FALSE(drawer.isEmpty()) << debuglog::events("terminal_drawer").join('\n').toStdString();
+  ASSERT_FALSE(drawer.isEmpty()) << "the card in full view: " << lastFullView().toStdString() << "\n"
+                                << debuglog::events("terminal_drawer").join('\n').toStdString();
   EXPECT_TRUE(testenv::waitUntil(
       [&] {
         desktop_.run("xdotool", {"type", "--delay", "30", "echo c > " + typedC});
