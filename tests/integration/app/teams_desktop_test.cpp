@@ -30,6 +30,7 @@
 #include "support/app_process.h"
 #include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
+#include "support/fake_agent.h"
 #include "support/secret_service_fixture.h"
 #include "support/test_env.h"
 #include "worktrees/workspace_store.h"
@@ -729,15 +730,7 @@ QStringList liveAgentSessions() {
 }
 
 // Everything the app wrote to the fake agents' messaging sockets.
-QByteArray socketTraffic() {
-  QByteArray all;
-  const QDir records(QDir::homePath() + QStringLiteral("/.fake-claude"));
-  for (const QString& name : records.entryList({QStringLiteral("*.socket")}, QDir::Files)) {
-    QFile file(records.filePath(name));
-    if (file.open(QIODevice::ReadOnly)) all += file.readAll();
-  }
-  return all;
-}
+QByteArray socketTraffic() { return testagent::recordedByAll(QStringLiteral(".socket")); }
 
 QJsonObject announcedMemory() {
   QFile file(QDir::homePath() + QStringLiteral("/.ambrel/group-announced.json"));

@@ -35,6 +35,7 @@
 #include "support/app_process.h"
 #include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
+#include "support/fake_agent.h"
 #include "support/test_env.h"
 #include "worktrees/workspace_store.h"
 
@@ -1092,15 +1093,7 @@ QString stripOf(const QString& card) {
 }
 
 // What the fake agent received on its terminal, all of its starts together.
-QByteArray agentInput() {
-  QByteArray all;
-  const QDir records(QDir::homePath() + QStringLiteral("/.fake-claude"));
-  for (const QString& name : records.entryList({QStringLiteral("*.input")}, QDir::Files)) {
-    QFile file(records.filePath(name));
-    if (file.open(QIODevice::ReadOnly)) all += file.readAll();
-  }
-  return all;
-}
+QByteArray agentInput() { return testagent::recordedByAll(QStringLiteral(".input")); }
 
 }  // namespace
 
@@ -1291,6 +1284,18 @@ TEST_F(WorkbenchDesktop, ACardTheUserStartsIsShownWithTheKeyboardAndADrawerLeave
         kColumnsDeadline);
   };
 
+  // Types a line that makes `file` into the shell with the keyboard, again while it has not come
+  // (a shell still starting lets the first keys pass).
+  const auto typedIntoAShell = [&](const QString& file) {
+    return testenv::waitUntil(
+        [&] {
+          desktop_.run("xdotool", {"type", "--delay", "30", "echo typed > " + file});
+          desktop_.run("xdotool", {"key", "Return"});
+          return testenv::waitUntil([&] { return QFileInfo::exists(file); }, std::chrono::seconds(10));
+        },
+        kColumnsDeadline);
+  };
+
   // 1. The first page: "+ New Session", the repository, Return. The card is shown in full view and
   // the words typed next reach its agent (a space the button took would ask for a folder again).
   const QString first = centreOnPage("projects", [](const QString& l) { return debuglog::field(l, "newSession") != "none"; });
@@ -1330,14 +1335,7 @@ TEST_F(WorkbenchDesktop, ACardTheUserStartsIsShownWithTheKeyboardAndADrawerLeave
   ASSERT_TRUE(startIn(debuglog::field(all, "newShell"), plain, 2)) << debuglog::text().toStdString();
   EXPECT_TRUE(testenv::waitUntil([] { return lastFullView() == QStringLiteral("plain"); }, kColumnsDeadline))
       << debuglog::events("cockpit_tela_cheia").join('\n').toStdString();
-  const QString typedB = QDir::homePath() + QStringLiteral("/typed-in-the-new-shell");
-  EXPECT_TRUE(testenv::waitUntil(
-      [&] {
-        desktop_.run("xdotool", {"type", "--delay", "30", "echo b > " + typedB});
-        desktop_.run("xdotool", {"key", "Return"});
-        return testenv::waitUntil([&] { return QFileInfo::exists(typedB); }, std::chrono::seconds(10));
-      },
-      kColumnsDeadline));
+  EXPECT_TRUE(typedIntoAShell(QDir::homePath() + QStringLiteral("/typed-in-the-new-shell")));
   EXPECT_FALSE(centreOnPage("allCards").isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
 
   // 3. The agent brought back to the full view from its line in the Teams sidebar (the workspace
@@ -1375,13 +1373,7 @@ TEST_F(WorkbenchDesktop, ACardTheUserStartsIsShownWithTheKeyboardAndADrawerLeave
   const QString drawer = drawerOf(shellCard, [](const QString& l) { return debuglog::field(l, "terminal") != "none"; });
   ASSERT_FALSE(drawer.isEmpty()) << "the card in full view: " << lastFullView().toStdString() << "\n"
                                 << debuglog::events("terminal_drawer").join('\n').toStdString();
-  EXPECT_TRUE(testenv::waitUntil(
-      [&] {
-        desktop_.run("xdotool", {"type", "--delay", "30", "echo c > " + typedC});
-        desktop_.run("xdotool", {"key", "Return"});
-        return testenv::waitUntil([&] { return QFileInfo::exists(typedC); }, std::chrono::seconds(10));
-      },
-      kColumnsDeadline));
+  EXPECT_TRUE(typedIntoAShell(typedC));
   EXPECT_EQ(count("cockpit_tela_cheia"), fullViews) << debuglog::events("cockpit_tela_cheia").join('\n').toStdString();
   EXPECT_FALSE(centreOnPage("allCards", [](const QString& l) { return debuglog::field(l, "backToGrid").isEmpty(); }).isEmpty())
       << debuglog::events("workbench_centre").join('\n').toStdString();
