@@ -1266,20 +1266,28 @@ TEST_F(WorkbenchDesktop, ACardTheUserStartsIsShownWithTheKeyboardAndADrawerLeave
   startApp();
   ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
   const QString cockpitWindow = desktop_.findWindow(QStringLiteral("Cockpit"));
-  // Clicks `button` and, once the folder chooser has the keyboard, types `folder` and Return,
-  // again while no new card came.
+  // Clicks the centre's `button` where its newest line puts it (again every 10 s while no folder
+  // chooser came: a click while the page still settles is lost) and, once the chooser has the
+  // keyboard, types `folder` and Return, again while no new card came.
   const auto startIn = [&](const QString& button, const QString& folder, qsizetype cards) {
-    clickAt(button);
-    EXPECT_TRUE(testenv::waitUntil([&] { return desktop_.focusedWindow() != cockpitWindow; }, kColumnsDeadline))
-        << desktop_.describe().toStdString();
+    auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(20);
     return testenv::waitUntil(
         [&] {
+          if (storedCards().size() == cards) return true;
           if (desktop_.focusedWindow() != cockpitWindow) {
             desktop_.run("xdotool", {"key", "ctrl+a"});
             desktop_.run("xdotool", {"type", "--delay", "40", folder});
             desktop_.run("xdotool", {"key", "Return"});
+            testenv::waitUntil([&] { return storedCards().size() == cards; }, std::chrono::seconds(10));
+          } else if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(10)) {
+            const QString at = debuglog::field(latestEvent("workbench_centre", [&](const QString& l) {
+              return debuglog::point(debuglog::field(l, button)).x() >= 0;
+            }), button);
+            if (debuglog::point(at).x() >= 0) clickAt(at);
+            lastClick = std::chrono::steady_clock::now();
+            testenv::waitUntil([&] { return desktop_.focusedWindow() != cockpitWindow; }, std::chrono::seconds(5));
           }
-          return testenv::waitUntil([&] { return storedCards().size() == cards; }, std::chrono::seconds(10));
+          return storedCards().size() == cards;
         },
         kColumnsDeadline);
   };
@@ -1300,7 +1308,7 @@ TEST_F(WorkbenchDesktop, ACardTheUserStartsIsShownWithTheKeyboardAndADrawerLeave
   // the words typed next reach its agent (a space the button took would ask for a folder again).
   const QString first = centreOnPage("projects", [](const QString& l) { return debuglog::field(l, "newSession") != "none"; });
   ASSERT_FALSE(first.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
-  ASSERT_TRUE(startIn(debuglog::field(first, "newSession"), repo, 1)) << debuglog::text().toStdString();
+  ASSERT_TRUE(startIn("newSession", repo, 1)) << debuglog::text().toStdString();
   const QString shown = centreWhere([](const QString& l) {
     return debuglog::field(l, "page") != "projects" && debuglog::field(l, "cards") == "1" &&
            !debuglog::field(l, "backToGrid").isEmpty();
@@ -1332,7 +1340,7 @@ TEST_F(WorkbenchDesktop, ACardTheUserStartsIsShownWithTheKeyboardAndADrawerLeave
     return !debuglog::field(l, "newShell").isEmpty() && !debuglog::field(l, "backToGrid").isEmpty();
   });
   ASSERT_FALSE(all.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
-  ASSERT_TRUE(startIn(debuglog::field(all, "newShell"), plain, 2)) << debuglog::text().toStdString();
+  ASSERT_TRUE(startIn("newShell", plain, 2)) << debuglog::text().toStdString();
   EXPECT_TRUE(testenv::waitUntil([] { return lastFullView() == QStringLiteral("plain"); }, kColumnsDeadline))
       << debuglog::events("cockpit_tela_cheia").join('\n').toStdString();
   EXPECT_TRUE(typedIntoAShell(QDir::homePath() + QStringLiteral("/typed-in-the-new-shell")));
