@@ -39,6 +39,8 @@ SourceControlHeader::SourceControlHeader(SourceControlPanelModel* model, CommitM
   worktreeName_->setFont(DisplayFonts::system(11));
   palette.setColor(QPalette::WindowText, Theme::Colors::textTertiary());
   worktreeName_->setPalette(palette);
+  // The name takes only the room the title and the buttons leave: it gives way first.
+  worktreeName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(worktreeName_, 1);
   busy_ = new QProgressBar(this);
   busy_->setObjectName(QStringLiteral("gitBusy"));

@@ -323,8 +323,8 @@ TEST_F(CardControlsTest, LinkMenusRefuseCyclesAndTheBadgesCountAndName) {
 // shown whole: each link menu is at least as wide as its titles need.
 TEST_F(CardControlsTest, TheLinkMenusAreWideEnoughForTheirSectionTitles) {
   auto store = makeStore();
-  CockpitSession* b = openShell(*store, QStringLiteral("b"));
-  CockpitSession* a = openShell(*store, QStringLiteral("a"));
+  CockpitSession* b = openAgent(*store, QStringLiteral("b"));
+  CockpitSession* a = openAgent(*store, QStringLiteral("a"));
   ASSERT_TRUE(a && b);
   ASSERT_TRUE(store->links().link(b->id(), a->id()));
   CockpitCardView card(a, CardViewParts::of(*store));

@@ -508,6 +508,10 @@ TEST_F(ScmPanel, TheHeaderNamesTheShownWorktreeAndAPlainFolderHasNoCommitBar) {
   auto* name = panel->header()->findChild<ElidedLabel*>(QStringLiteral("sourceControlWorktree"));
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->text(), QStringLiteral("wt-feat"));
+  QApplication::processEvents();
+  auto* title = panel->header()->findChild<ElidedLabel*>(QStringLiteral("sourceControlTitle"));
+  EXPECT_EQ(title->shownText(), title->text()) << "the name gives way before the title";
+  EXPECT_GT(name->width(), 0);
   EXPECT_TRUE(panel->commitBar()->isVisible());
 
   AppWorkspace workspace = *workspaces.active();
