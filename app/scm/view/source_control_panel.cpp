@@ -56,7 +56,8 @@ SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore*
   header_->onCombinedDiff = [this] { sheets_->openCombinedDiff(); };
   header_->onSessionAgentEdits = [this] { sheets_->openSessionAgentEdits(); };
   commitBar_->onPullRequest = [this] { sheets_->openPullRequest(); };
-  column->addWidget(HairlineDivider::make(this));
+  commitBarDivider_ = HairlineDivider::make(this);
+  column->addWidget(commitBarDivider_);
   pages_ = new QStackedWidget(this);
   column->addWidget(pages_, 1);
 
@@ -107,6 +108,10 @@ QWidget* SourceControlPanel::currentPage() const { return pages_->currentWidget(
 QString SourceControlPanel::listHint() const { return pages_->toolTip(); }
 
 void SourceControlPanel::updatePage() {
+  // A plain folder has nothing to stage, commit or propose: its hint stands alone.
+  const bool plainFolder = model_->listState() == SourceControlPanelModel::ListState::plainFolder;
+  commitBar_->setVisible(!plainFolder);
+  commitBarDivider_->setVisible(!plainFolder);
   switch (model_->listState()) {
     case SourceControlPanelModel::ListState::selectWorktree: pages_->setCurrentWidget(selectWorktree_); break;
     case SourceControlPanelModel::ListState::plainFolder: pages_->setCurrentWidget(plainFolder_); break;

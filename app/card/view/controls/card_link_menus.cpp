@@ -13,6 +13,7 @@
 #include "gateways/card_model_menu.h"
 #include "kit/localization_manager.h"
 #include "kit/text/outside_text.h"
+#include "kit/widgets/menus/menu_section.h"
 
 namespace CardLinkMenus {
 
@@ -23,7 +24,7 @@ using LinkFlip = bool (*)(CardLinks&, const QUuid&, const QUuid&);
 // One toggle per other card, or the text saying there is none.
 void addLinkToggles(QMenu* menu, CockpitSession* session, const CardRegistry& registry, CardLinks* links,
                     const CardTitles& titles, const QString& title, bool outgoing) {
-  menu->addSection(localized(title));
+  MenuSection::add(*menu, localized(title));
   const QList<CockpitSession*> others = CardLinkToggles::candidates(registry, session->id());
   if (others.isEmpty()) {
     menu->addAction(localized(QStringLiteral("Cockpit Output None Available")))->setEnabled(false);
@@ -57,7 +58,7 @@ void fillInput(QMenu* menu, CockpitSession* session, CardRegistry* registry, Car
   addLinkToggles(menu, session, *registry, links, *titles, QStringLiteral("Cockpit Input Menu Title"), false);
   const QList<CockpitSession*> feeding = links->upstream(session->id());
   if (feeding.isEmpty()) return;
-  menu->addSection(localized(QStringLiteral("Cockpit Input Header")));
+  MenuSection::add(*menu, localized(QStringLiteral("Cockpit Input Header")));
   QPointer<CockpitLayoutState> focus(layout);
   for (CockpitSession* upstream : feeding) {
     const QUuid id = upstream->id();

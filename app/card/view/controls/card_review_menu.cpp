@@ -10,12 +10,13 @@
 #include "gateways/card_model_menu.h"
 #include "kit/localization_manager.h"
 #include "kit/text/outside_text.h"
+#include "kit/widgets/menus/menu_section.h"
 
 namespace CardReviewMenu {
 
 void fill(QMenu* menu, CockpitSession* session, CardReviewers* reviewers, CardTitles* titles, CardReview* review) {
   if (!session || !reviewers || !titles || !review) return;
-  menu->addSection(localized(QStringLiteral("Cockpit Review Menu Title")));
+  MenuSection::add(*menu, localized(QStringLiteral("Cockpit Review Menu Title")));
   QPointer<CockpitSession> reviewed(session);
   QPointer<CardReview> asker(review);
   for (CockpitSession* reviewer : reviewers->revisores(*session, true)) {

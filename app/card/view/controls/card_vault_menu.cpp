@@ -15,6 +15,7 @@
 #include "vault/user_stores.h"
 #include "vault/view/env_vault_window_controller.h"
 #include "kit/text/outside_text.h"
+#include "kit/widgets/menus/menu_section.h"
 
 CardVaultMenu::CardVaultMenu(CockpitSession* session, CardSettings* settings, CardVaultResolver* resolver, QObject* parent)
     : QObject(parent), session_(session), settings_(settings), resolver_(resolver) {}
@@ -52,7 +53,7 @@ void CardVaultMenu::fill(QMenu* menu) const {
 void CardVaultMenu::addInherited(QMenu* menu, const QString& title, const QStringList& ids) const {
   const QList<EnvVault> inherited = vaults()->vaults(ids);
   if (inherited.isEmpty()) return;
-  menu->addSection(localized(title));
+  MenuSection::add(*menu, localized(title));
   for (const EnvVault& vault : inherited) {
     QAction* item = menu->addAction(OutsideText::menuText(vault.name));
     item->setCheckable(true);
@@ -65,7 +66,7 @@ void CardVaultMenu::addToggles(QMenu* menu) const {
   const CardVaultResolution& resolution = resolver_->resolution();
   const auto candidates = CardVaultChoices::candidates(CardVaultChoices::cofresDisponiveis(vaults()->vaults()),
                                                        resolution.projectVaultIds, resolution.groupVaultIds);
-  menu->addSection(localized(QStringLiteral("Cockpit Vault Menu Title")));
+  MenuSection::add(*menu, localized(QStringLiteral("Cockpit Vault Menu Title")));
   QPointer<CockpitSession> session = session_;
   QPointer<CardSettings> settings = settings_;
   for (const EnvVault& vault : candidates.plain) {
@@ -84,7 +85,7 @@ void CardVaultMenu::addGatewayPicker(QMenu* menu) const {
   const auto candidates = CardVaultChoices::candidates(CardVaultChoices::cofresDisponiveis(vaults()->vaults()),
                                                        resolution.projectVaultIds, resolution.groupVaultIds);
   if (candidates.gateways.isEmpty()) return;
-  menu->addSection(localized(QStringLiteral("Vaults Section Gateway")));
+  MenuSection::add(*menu, localized(QStringLiteral("Vaults Section Gateway")));
   auto* group = new QActionGroup(menu);
   group->setExclusive(true);
   const std::optional<QString> picked = CardVaultChoices::pickedGateway(session_->vaultIds(), candidates.gateways);

@@ -8,6 +8,7 @@
 #include "kit/debug_log.h"
 #include "kit/widgets/menus/open_in_menu.h"
 #include "kit/text/outside_text.h"
+#include "kit/widgets/menus/menu_section.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void fillEntries(QMenu& menu, EntryRuns& runs, const QList<NavigatorMenuEntry>& 
         menu.addSeparator();
         break;
       case NavigatorMenuEntry::Kind::section:
-        menu.addSection(entry.title)->setObjectName(entry.key);
+        MenuSection::add(menu, entry.title)->setObjectName(entry.key);
         fillEntries(menu, runs, entry.children);
         break;
       case NavigatorMenuEntry::Kind::submenu: {

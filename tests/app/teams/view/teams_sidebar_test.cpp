@@ -124,6 +124,24 @@ TEST_F(TeamsSidebarTest, LinesFromFavouritesToUngrouped) {
   EXPECT_EQ(texts().mid(0, 3), (QStringList{"Favorites (1)", "Fav", "All (2)"}));
 }
 
+// A card put to sleep is not running: its row shows it asleep, not the green dot of a live idle
+// session, in the ungrouped block and as a team's member; the card beside it stays idle.
+TEST_F(TeamsSidebarTest, ASleepingCardsRowShowsItAsleep) {
+  one_->setDeferred(true);
+  sidebar();
+  const auto estadoOf = [&](const QString& key) { return list().lines().at(list().lineIndex(key)).estado; };
+  const QString oneKey = "card:" + one_->id().toString(QUuid::WithoutBraces);
+  EXPECT_EQ(estadoOf(oneKey), EstadoDaSessao::asleep);
+  EXPECT_EQ(estadoOf("card:" + two_->id().toString(QUuid::WithoutBraces)), EstadoDaSessao::idle);
+
+  ASSERT_TRUE(list().dropTexts({QStringLiteral("move:") + idText(one_->id())}, alpha_));
+  list().reloadNow();
+  EXPECT_EQ(estadoOf("member:" + alpha_ + ":s-one"), EstadoDaSessao::asleep);
+  one_->setDeferred(false);
+  list().reloadNow();
+  EXPECT_NE(estadoOf("member:" + alpha_ + ":s-one"), EstadoDaSessao::asleep);
+}
+
 // The lines read the session prefs handed in and follow their changes; what the app's shared
 // prefs hold is not this sidebar's.
 TEST_F(TeamsSidebarTest, TheLinesFollowTheHandedInPrefsNotTheSharedOnes) {
