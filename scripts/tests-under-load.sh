@@ -36,19 +36,23 @@ stop() {
 trap stop EXIT
 trap 'exit 130' INT TERM HUP
 
+# A machine that swaps makes every test slow, the leak check at each test's exit most of all (it
+# reads the whole heap back): a run's failures are then the memory's, not the tests'.
+swap_used() { free -m | awk '/^Swap:/ { print $3 " MB of swap in use" }'; }
+
 echo "load: stress-ng --cpu $load_cpus; tests: ctest -j $jobs; $runs runs of $build"
 failed_runs=0
 for run in $(seq "$runs"); do
   log="$logs/run-$run.log"
   start=$(date +%s)
-  echo "run $run: started $(date -u +%H:%M:%S) UTC, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "run $run: started $(date -u +%H:%M:%S) UTC, load average $(cut -d' ' -f1-3 /proc/loadavg), $(swap_used)"
   setsid ctest --test-dir "$build" -j "$jobs" --output-on-failure >"$log" 2>&1 &
   tests=$!
   wait "$tests"
   status=$?
   tests=
   summary=$(grep -E '^[0-9]+% tests passed' "$log" || echo "ctest ended with status $status")
-  echo "run $run: $summary in $(( $(date +%s) - start )) s, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "run $run: $summary in $(( $(date +%s) - start )) s, load average $(cut -d' ' -f1-3 /proc/loadavg), $(swap_used)"
   # ctest lists the failed tests after this line, one an indented line.
   failed=$(sed -n '/^The following tests FAILED:/,/^[^[:space:]]/p' "$log" | grep -E '^[[:space:]]')
   if [ -n "$failed" ]; then echo "$failed"; fi
