@@ -9,7 +9,7 @@
 #     LOAD_CPUS   spinning stress-ng workers (one per core: nproc)
 #     JOBS        test processes at once (twice the cores)
 #
-# Each run's whole ctest output is kept in BUILD/tests-under-load/run-N.log. The exit status is 0
+# Each run's whole ctest output is kept in BUILD/tests-under-load/<start time>/run-N.log. The exit status is 0
 # only when every run passed.
 set -u
 runs=${1:-3}
@@ -20,7 +20,7 @@ jobs=${JOBS:-$((2 * cores))}
 
 command -v stress-ng >/dev/null || { echo "stress-ng is not installed (apt-get install stress-ng)" >&2; exit 2; }
 [ -f "$build/CTestTestfile.cmake" ] || { echo "no test build in $build (make build-test)" >&2; exit 2; }
-logs="$build/tests-under-load"
+logs="$build/tests-under-load/$(date -u +%Y%m%d-%H%M%S)"
 mkdir -p "$logs"
 
 # The load and each run in a session of their own, so that each stops with everything it started;
