@@ -1,8 +1,11 @@
 // The real pawlet binary run with --install, as the app's hook connector and users run it.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
+#include <limits>
 #include <set>
 #include <vector>
 #include <sys/stat.h>
@@ -157,15 +160,26 @@ TEST_F(PawletInstall, APathThatNeedsQuotingIsWrittenQuoted) {
 }
 
 // The agent keeps its own settings file: a writer that adds a rule every few milliseconds while
-// pawlet installs again and again loses none of them, and each install still ends in place.
+// pawlet installs again and again loses none of them, and each install still ends in place. On a
+// machine so busy that an install takes long, the writer pauses as much longer: pawlet tries a few
+// times and gives up on a file that changes under each try, and a writer at a fixed pace would
+// change it under every try of a slowed-down pawlet.
 TEST_F(PawletInstall, AnAgentWritingMeanwhileLosesNoRule) {
   PosixIo::makeFolders(home + "/.claude");
   writeText(settings, "{\"permissions\": {\"allow\": []}}\n");
+  qint64 fastest = std::numeric_limits<qint64>::max();  // of a few installs alone, in ms
+  for (int i = 0; i < 3; ++i) {
+    QElapsedTimer alone;
+    alone.start();
+    ASSERT_EQ(runPawlet({"--install"}).exitCode, 0);
+    fastest = std::min(fastest, alone.elapsed());
+  }
+  const double longestPause = std::max(0.02, 0.4 * double(fastest) / 1000.0);
   const std::string stop = home + "/writer.stop";
   QProcess writer;
   writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   writer.start("python3", {testenv::source("tests/helpers/pawlet/settings_rule_writer.py"),
-                           QString::fromStdString(settings), QString::fromStdString(stop)});
+                           QString::fromStdString(settings), QString::fromStdString(stop), QString::number(longestPause)});
   ASSERT_TRUE(writer.waitForStarted(10000));
   ASSERT_TRUE(testenv::waitUntil([&] { return readText(settings).find("rule-1)") != std::string::npos; }));
   int failed = 0;
