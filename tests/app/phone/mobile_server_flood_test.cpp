@@ -141,8 +141,7 @@ TEST(PhoneServerFlood, SilentConnectionsFromThreeAddressesLeaveThePhoneAndTheHoo
 // Six other addresses of the network (loopback ones here: all of 127/8 is loopback) each keep 8
 // connections open for the public page, 48 in all, within both caps, sending "GET /" every 5 s.
 // The paired phone, polling every second on a new connection each time, is answered every time
-// within 2 s (more on a machine so busy that a poll alone takes long), and the peers' own requests
-// are still answered.
+// within 2 s, and the peers' own requests are still answered.
 TEST(PhoneServerFlood, KeepAlivePeersOnSixAddressesLeaveEveryPollOfThePairedPhoneAnswered) {
   RunningServer running(QStringLiteral("127.0.0.1"));
   MobileServer& server = running.server;
@@ -151,35 +150,20 @@ TEST(PhoneServerFlood, KeepAlivePeersOnSixAddressesLeaveEveryPollOfThePairedPhon
   const QByteArray bearer = running.bearer();
   const QStringList sources{"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7"};
   ASSERT_EQ(sources.size() * HttpServer::Settings{}.maxPerPeer, HttpServer::Settings{}.maxConnections);
-  const auto poll = [&] {
-    return std::async(std::launch::async, [&] {
-      return rawhttp::parse(rawhttp::exchangeBlocking("127.0.0.1", port, rawhttp::request("GET", "/api/fleet", bearer)));
-    });
-  };
-  // The slowest of a few polls before the peers come: a busy machine stretches every round trip,
-  // and a poll among the peers may take as much longer.
-  std::chrono::milliseconds alone{0};
-  for (int i = 0; i < 3; ++i) {
-    QElapsedTimer took;
-    took.start();
-    auto answer = poll();
-    const std::optional<rawhttp::Answer> fleet = within(answer, 60s);
-    ASSERT_TRUE(fleet && fleet->status == 200) << "a poll without the peers was not answered";
-    alone = std::max(alone, std::chrono::milliseconds(took.elapsed()));
-  }
-  const std::chrono::milliseconds limit = 2000ms + 4 * alone;
 
   KeepAlivePeers peers(QStringLiteral("127.0.0.1"), port, sources, HttpServer::Settings{}.maxPerPeer, 5s);
   ASSERT_TRUE(peers.held()) << "the peers were not all answered once";
   // Twelve polls, a second apart: over two rounds of the peers' requests.
   QElapsedTimer wall;
   wall.start();
-  for (int n = 0; n < 12; ++n) {
-    testenv::waitUntil([&] { return wall.elapsed() >= n * 1000; }, 2s);
-    auto answer = poll();
-    const std::optional<rawhttp::Answer> fleet = within(answer, limit);
-    ASSERT_TRUE(fleet) << "poll " << n << " not answered within " << limit.count() << " ms (alone: " << alone.count() << " ms)";
-    EXPECT_EQ(fleet->status, 200) << "poll " << n;
+  for (int poll = 0; poll < 12; ++poll) {
+    testenv::waitUntil([&] { return wall.elapsed() >= poll * 1000; }, 2s);
+    auto answer = std::async(std::launch::async, [&] {
+      return rawhttp::parse(rawhttp::exchangeBlocking("127.0.0.1", port, rawhttp::request("GET", "/api/fleet", bearer)));
+    });
+    const std::optional<rawhttp::Answer> fleet = within(answer, 2000ms);
+    ASSERT_TRUE(fleet) << "poll " << poll << " not answered within 2 s";
+    EXPECT_EQ(fleet->status, 200) << "poll " << poll;
   }
   // Three rounds of theirs: the server went on serving them, two rounds' worth at least.
   const auto [answered, failed] = peers.stop();
