@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
 #include <QEnterEvent>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -64,9 +65,13 @@ class TeamsSidebarTest : public CardFixture {
     CockpitStoreProbe::setLiveSessions(*store_, resolved_.values());
     alpha_ = store_->userStores().groups.create(QStringLiteral("alpha"), {session("s-old", "old"), session("s-gone", "gone")}).id;
   }
+  // The teams and settings are files of the process's HOME, which the next test reads again: it
+  // must find none of this test's.
   void TearDown() override {
     sidebar_.reset();
     store_.reset();
+    QDir(WorkGroupStore::defaultRoot()).removeRecursively();
+    QSettings().clear();
     CardFixture::TearDown();
   }
   LiveSession session(const char* id, const char* name) const {
