@@ -31,6 +31,7 @@
 #include "kit/localization_manager.h"
 #include "kit/settings_values.h"
 #include "kit/toaster.h"
+#include "kit/widgets/button_keys.h"
 #include "kit/widgets/floating_panel.h"
 #include "kit/widgets/theme_recolor.h"
 #include "kit/widgets/folder_access_dialogs.h"
@@ -199,6 +200,7 @@ void install() {
   FloatingPanel::setStickyMarker(&X11StickyWindow::mark);
   CaptureService::setWindowHider(&CaptureWindowHider::hideForCapture);
   installAppearance();
+  ButtonKeys::install();
   FolderAccessDialogs::install();
   KeychainConsentAlert::install();
   ResumeConflictAlert::install();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
+#include "kit/widgets/button_keys.h"
 #include "markdown/view/markdown_text.h"
 #include "settings/onboarding/wizard_flow.h"
 #include "settings/permissions_center.h"
@@ -158,6 +160,50 @@ TEST_F(WizardWindowTest, TermsCheckboxGatesNextAndIsStored) {
   EXPECT_TRUE(inStep<QCheckBox>("termsCheck")->isChecked());
   frame()->primaryButton()->click();
   EXPECT_EQ(flow().step(), 2);
+}
+
+// Return presses Next on the terms step once the box is ticked, wherever the keyboard is on the
+// page (the box, the terms' text, nowhere) and from the Tab stop after Back; with the box clear it
+// presses nothing, and it never ticks the box.
+TEST_F(WizardWindowTest, ReturnPressesNextOnTheTermsStepOnceTheBoxIsTicked) {
+  ButtonKeys::install();
+  show();
+  WizardWindow* window = controller.window();
+  frame()->primaryButton()->click();
+  ASSERT_EQ(flow().step(), 1);
+  QTest::keyClick(inStep<QCheckBox>("termsCheck"), Qt::Key_Return);
+  EXPECT_EQ(flow().step(), 1) << "Next is off until the box is ticked";
+  EXPECT_FALSE(inStep<QCheckBox>("termsCheck")->isChecked());
+
+  struct Case {
+    const char* where;
+    std::function<QWidget*()> focus;
+  };
+  const Case cases[] = {
+      {"the ticked box", [&]() -> QWidget* { return inStep<QCheckBox>("termsCheck"); }},
+      {"the terms' text", [&]() -> QWidget* { return inStep<TermsText>("termsText"); }},
+      {"nowhere", [&]() -> QWidget* { return window; }},
+      {"the stop after Back",
+       [&]() -> QWidget* {
+         frame()->backButton()->setFocus(Qt::MouseFocusReason);
+         QTest::keyClick(frame()->backButton(), Qt::Key_Tab);
+         return window->focusWidget();
+       }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(flow().step(), 1) << c.where;
+    inStep<QCheckBox>("termsCheck")->setChecked(true);
+    QWidget* focus = c.focus();
+    ASSERT_NE(focus, nullptr) << c.where;
+    if (focus == window) {
+      if (QWidget* held = window->focusWidget()) held->clearFocus();
+    } else {
+      focus->setFocus(Qt::MouseFocusReason);
+    }
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(flow().step(), 2) << c.where;
+    flow().back();
+  }
 }
 
 // The disabled Next reads as a light, quiet button, not a black box: the style drops the opacity
