@@ -39,7 +39,7 @@ class MobileMonitorWebViewController : public QObject {
     // How long a closed panel keeps its page before it is destroyed.
     std::chrono::milliseconds releaseAfter = kReleaseAfter;
   };
-  static constexpr std::chrono::milliseconds kReleaseAfter{60'000};
+  static constexpr std::chrono::milliseconds kReleaseAfter{30'000};
   static Parts defaultParts();
 
   explicit MobileMonitorWebViewController(Parts parts = defaultParts(), QObject* parent = nullptr);

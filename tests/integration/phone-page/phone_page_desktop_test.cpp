@@ -10,6 +10,8 @@
 // Apart from the page: the web engine is mapped into the app only once "Open Monitor" is used.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -435,6 +437,24 @@ TEST_F(PhonePageDesktop, TheWebEngineIsMappedOnlyOnceTheMonitorIsOpened) {
   ASSERT_FALSE(opened.isEmpty()) << debuglog::text().right(2000).toStdString();
   EXPECT_EQ(debuglog::field(opened, QStringLiteral("browser")), engineBuilt ? QStringLiteral("embedded") : QStringLiteral("default"));
   EXPECT_EQ(proctest::hasMapped(pid, "libQt6WebEngineCore"), engineBuilt);
+  // The server was off: "Open Monitor" switched it on first, so the page is the server's own.
+  EXPECT_FALSE(phoneEventAfter(QStringLiteral("mobile_pairing_state"), 0, [](const QString& line) {
+                 return debuglog::field(line, QStringLiteral("running")) == QStringLiteral("1");
+               }).isEmpty());
+  if (!engineBuilt) return;
+
+  // Escape closes the monitor as its close button does; left closed, it gives its page back.
+  const QString monitor = desktop_.findWindow(QStringLiteral("Ambrel Monitor"));
+  ASSERT_FALSE(monitor.isEmpty()) << desktop_.describe().toStdString();
+  const qint64 shownKiB = proctest::residentKiB(pid);
+  desktop_.run(QStringLiteral("xdotool"), {"windowactivate", "--sync", monitor});
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});
+  EXPECT_TRUE(testenv::waitUntil([&] {
+    return desktop_.run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "Ambrel Monitor"}).isEmpty();
+  }, kPhoneDeadline)) << desktop_.describe().toStdString();
+  ASSERT_FALSE(phoneEventAfter(QStringLiteral("mobile_monitor_released"), 0, [](const QString&) { return true; }).isEmpty());
+  std::printf("resident memory: %lld KiB with the monitor shown, %lld KiB once its page is released\n",
+              static_cast<long long>(shownKiB), static_cast<long long>(proctest::residentKiB(pid)));
 }
 
 }  // namespace

@@ -206,6 +206,38 @@ TEST_F(WizardWindowTest, ReturnPressesNextOnTheTermsStepOnceTheBoxIsTicked) {
   }
 }
 
+// Every Tab stop of the terms step is a control that shows the focus: the page's scroll frame is
+// none, and Tab into the terms' sentence lands on its first link, Shift+Tab on its last.
+TEST_F(WizardWindowTest, TheTermsStepsTabStopsAreItsControlsAndLinks) {
+  show();
+  WizardWindow* window = controller.window();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  frame()->primaryButton()->click();
+  ASSERT_EQ(flow().step(), 1);
+  auto* terms = inStep<TermsText>("termsText");
+  auto* box = inStep<QCheckBox>("termsCheck");
+  box->setFocus(Qt::TabFocusReason);
+  QStringList stops;
+  QStringList links;
+  for (int i = 0; i < 12; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    stops << focus->objectName();
+    if (focus == terms) links << terms->textCursor().selectedText();
+  }
+  EXPECT_FALSE(stops.contains(QStringLiteral("wizardScroll"))) << stops.join(u' ').toStdString();
+  EXPECT_TRUE(stops.contains(QStringLiteral("wizardBack"))) << stops.join(u' ').toStdString();
+  ASSERT_FALSE(links.isEmpty());
+  for (const QString& link : links) EXPECT_FALSE(link.isEmpty()) << "the sentence is never a stop without a link";
+  EXPECT_TRUE(links.contains(QStringLiteral("Terms of Use")));
+  box->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(box, Qt::Key_Backtab);
+  ASSERT_EQ(QApplication::focusWidget(), terms);
+  EXPECT_EQ(terms->textCursor().selectedText(), QStringLiteral("Privacy Policy"));
+}
+
 // The disabled Next reads as a light, quiet button, not a black box: the style drops the opacity
 // of a translucent button colour, so the disabled colour must be an opaque one.
 TEST_F(WizardWindowTest, TheDisabledNextIsAQuietLightButton) {
