@@ -425,6 +425,7 @@ TEST_F(PhonePageDesktop, TheWebEngineIsMappedOnlyOnceTheMonitorIsOpened) {
   QPoint open = debuglog::point(debuglog::field(placedPairingState(), QStringLiteral("openMonitor")));
   ASSERT_GE(open.x(), 0) << desktop_.describe().toStdString();
   EXPECT_FALSE(proctest::hasMapped(pid, "libQt6WebEngineCore")) << "with the pairing window open";
+  const qint64 beforeKiB = proctest::residentKiB(pid);
   // A click that lands while the window manager still settles the window is lost on a loaded
   // machine; as a person would, the walk clicks again, where the window then says the button is.
   QString opened;
@@ -453,8 +454,9 @@ TEST_F(PhonePageDesktop, TheWebEngineIsMappedOnlyOnceTheMonitorIsOpened) {
     return desktop_.run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "Ambrel Monitor"}).isEmpty();
   }, kPhoneDeadline)) << desktop_.describe().toStdString();
   ASSERT_FALSE(phoneEventAfter(QStringLiteral("mobile_monitor_released"), 0, [](const QString&) { return true; }).isEmpty());
-  std::printf("resident memory: %lld KiB with the monitor shown, %lld KiB once its page is released\n",
-              static_cast<long long>(shownKiB), static_cast<long long>(proctest::residentKiB(pid)));
+  std::printf("resident memory: %lld KiB before the monitor, %lld KiB with it shown, %lld KiB once its page is released\n",
+              static_cast<long long>(beforeKiB), static_cast<long long>(shownKiB),
+              static_cast<long long>(proctest::residentKiB(pid)));
 }
 
 }  // namespace
