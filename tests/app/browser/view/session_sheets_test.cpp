@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QImage>
 #include <QTextDocument>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +31,7 @@
 #include "markdown/view/markdown_text.h"
 #include "markdown/view/markdown_text_view.h"
 #include "sessions_view_fixture.h"
+#include "support/pixel_count.h"
 #include "support/toast_watch.h"
 
 namespace {
@@ -288,14 +288,7 @@ TEST(SessionSheetsTest, TranscriptBubblesShowTheirMessages) {
       EXPECT_GE(text->view()->viewport()->height(), needed) << i << ": the whole message shows";
       EXPECT_EQ(text->document()->toPlainText().left(4), messages[i].text.left(4).remove(u'*')) << i;
       // The text's own colour is drawn: the bubble holds pixels of it, not only its fill.
-      const QImage shot = text->grab().toImage();
-      const QColor ink = Theme::Colors::textPrimary();
-      int inked = 0;
-      for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-          const QColor c = shot.pixelColor(x, y);
-          if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 60) ++inked;
-        }
+      const int inked = pixeltest::near(text->grab().toImage(), Theme::Colors::textPrimary(), 60);
       EXPECT_GT(inked, 20) << i << (mode == AppearanceMode::dark ? " in Dark" : " in Light");
     }
   }

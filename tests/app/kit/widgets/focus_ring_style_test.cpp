@@ -8,27 +8,16 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "kit/theme.h"
+#include "support/pixel_count.h"
 
 namespace {
 
-int accentPixels(QWidget* widget) {
-  const QImage shot = widget->grab().toImage();
-  const QColor accent = Theme::Colors::accent();
-  int found = 0;
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = 0; x < shot.width(); ++x) {
-      const QColor c = shot.pixelColor(x, y);
-      if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) + std::abs(c.blue() - accent.blue()) < 40)
-        ++found;
-    }
-  return found;
-}
+int accentPixels(QWidget* widget) { return pixeltest::near(widget->grab().toImage(), Theme::Colors::accent(), 40); }
 
 TEST(FocusRingStyleTest, EveryButtonTheKeyboardReachesShowsTheRing) {
   FocusRingStyle::install();
