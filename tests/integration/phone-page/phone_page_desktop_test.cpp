@@ -42,6 +42,30 @@ using overlaytest::DesktopSession;
 constexpr auto kPhoneDeadline = std::chrono::seconds(90);
 const QString kHostileName = QStringLiteral("</script><img src=x onerror=alert(1)>");
 
+// The resident memory, in KiB, of the web engine's own processes (renderer, zygote, utility) that
+// the process `pid` started, and how many there are.
+std::pair<qint64, int> engineProcessesKiB(qint64 pid) {
+  qint64 total = 0;
+  int count = 0;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 child = entry.toLongLong(&number);
+    if (!number) continue;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
+    if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("QtWebEngineProc")) continue;
+    for (qint64 up = child; up > 1;) {
+      const QList<QByteArray> fields = proctest::statFields(up);
+      if (fields.size() < 2) break;
+      up = fields.at(1).toLongLong();
+      if (up != pid) continue;
+      total += std::max<qint64>(0, proctest::residentKiB(child));
+      ++count;
+      break;
+    }
+  }
+  return {total, count};
+}
+
 // The first line of `name` after the first `seen` that `accept` takes, waiting for it.
 QString phoneEventAfter(const QString& name, qsizetype seen, const std::function<bool(const QString&)>& accept) {
   return debuglog::nextEvent(name, seen, accept, kPhoneDeadline);
@@ -448,15 +472,24 @@ TEST_F(PhonePageDesktop, TheWebEngineIsMappedOnlyOnceTheMonitorIsOpened) {
   const QString monitor = desktop_.findWindow(QStringLiteral("Ambrel Monitor"));
   ASSERT_FALSE(monitor.isEmpty()) << desktop_.describe().toStdString();
   const qint64 shownKiB = proctest::residentKiB(pid);
+  const auto shownEngine = engineProcessesKiB(pid);
   desktop_.run(QStringLiteral("xdotool"), {"windowactivate", "--sync", monitor});
   desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});
   EXPECT_TRUE(testenv::waitUntil([&] {
     return desktop_.run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "Ambrel Monitor"}).isEmpty();
   }, kPhoneDeadline)) << desktop_.describe().toStdString();
   ASSERT_FALSE(phoneEventAfter(QStringLiteral("mobile_monitor_released"), 0, [](const QString&) { return true; }).isEmpty());
-  std::printf("resident memory: %lld KiB before the monitor, %lld KiB with it shown, %lld KiB once its page is released\n",
+  // The page's renderer ends with it; the engine's browser side stays in the app's own process for
+  // the rest of the run (the engine cannot be shut down and started again in one process).
+  EXPECT_TRUE(testenv::waitUntil([&] { return engineProcessesKiB(pid).second < shownEngine.second; }, kPhoneDeadline))
+      << shownEngine.second << " engine processes while shown";
+  const auto releasedEngine = engineProcessesKiB(pid);
+  std::printf("resident memory: %lld KiB before the monitor, %lld KiB with it shown, %lld KiB once its page is released;"
+              " the engine's processes: %d of %lld KiB shown, %d of %lld KiB released\n",
               static_cast<long long>(beforeKiB), static_cast<long long>(shownKiB),
-              static_cast<long long>(proctest::residentKiB(pid)));
+              static_cast<long long>(proctest::residentKiB(pid)), shownEngine.second,
+              static_cast<long long>(shownEngine.first), releasedEngine.second,
+              static_cast<long long>(releasedEngine.first));
 }
 
 }  // namespace
