@@ -2,11 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 
-#include "groups/file_noise.h"
+#include "groups/worktree_watch_rules.h"
 #include "kit/text/native_name.h"
 #include "platform/inotify/recursive_watcher.h"
 
@@ -43,14 +42,10 @@ ExplorerFileWatch::ExplorerFileWatch(QObject* parent) : QObject(parent), flush_(
 
 ExplorerFileWatch::~ExplorerFileWatch() { delete watcher_; }
 
-bool ExplorerFileWatch::skipsDirectoryName(const QString& name) {
-  return name != u".git" && FileNoise::directories().contains(name);
-}
+bool ExplorerFileWatch::skipsDirectoryName(const QString& name) { return WorktreeWatchRules::skipsDirectoryName(name); }
 
 bool ExplorerFileWatch::skipsBelowRoot(const QString& relativePath) {
-  static const QRegularExpression bulk(
-      QStringLiteral("^\\.git/(modules/[^/]+/(modules/[^/]+/)*)?(objects|lfs)$"));
-  return bulk.match(relativePath).hasMatch();
+  return WorktreeWatchRules::skipsBelowRoot(relativePath);
 }
 
 void ExplorerFileWatch::watch(const QStringList& roots) {
