@@ -6,17 +6,21 @@
 //     same run, and the batches the watch received meanwhile (target: none);
 //   - one outside edit of a tracked file in each repository: the time until its row's count
 //     changes (target: under 2 s each);
-//   - a flood of 2,000 writes over 3 s in one repository: the batches, the measures asked for
-//     and the main thread's processor time, against the same flood with the watch off.
+//   - a flood of 2,000 writes over 3 s in one repository, from another thread: the batches, the
+//     measures asked for and the main thread's processor time, against the same flood with the
+//     watch off.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "../common/bench_git.h"
@@ -26,10 +30,11 @@
 
 namespace {
 
+// The event loop for `ms`, asleep while nothing happens.
 void spin(qint64 ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 bool spinUntil(const std::function<bool()>& done, qint64 ms) {
@@ -48,7 +53,7 @@ void fail(const char* what) {
 }
 
 QString fileOf(const QString& repo, int k) {
-  return QStringLiteral("%1/d%2/d%3/d%4/f%5.txt").arg(repo).arg(k / 100).arg((k / 10) % 10).arg(k % 10).arg(k);
+  return QStringLiteral("%1/d%2/d%3/d%4/f%5.txt").arg(repo).arg(k / 1000).arg((k / 100) % 10).arg((k / 10) % 10).arg(k);
 }
 
 QString makeRepo(const QString& root, int files) {
@@ -103,16 +108,20 @@ int dirtyOf(const WorktreeStore& store, const QString& path) {
   return -1;
 }
 
+// 2,000 writes over 3 s from another thread; the main thread's processor time meanwhile and for
+// 2 s after, its event loop asleep between the watch's batches and the measures' answers.
 double flood(const QString& repo, int files) {
   const double cpuBefore = benchcommon::threadCpuMs();
-  QElapsedTimer clock;
-  clock.start();
-  for (int i = 0; i < 2000; ++i) {
-    QFile file(fileOf(repo, (i * 7919) % files));
-    if (file.open(QIODevice::Append)) file.write("flood\n");
-    while (clock.elapsed() < (i + 1) * 3000 / 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  }
-  spin(2000);
+  std::thread writer([&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 2000; ++i) {
+      QFile file(fileOf(repo, (i * 7919) % files));
+      if (file.open(QIODevice::Append)) file.write("flood\n");
+      std::this_thread::sleep_until(start + std::chrono::microseconds(1500 * (i + 1)));
+    }
+  });
+  spin(5000);
+  writer.join();
   return benchcommon::threadCpuMs() - cpuBefore;
 }
 
@@ -136,7 +145,8 @@ int main(int argc, char** argv) {
       }, 600000))
     fail("the worktree store's listing");
 
-  // Idle without the watch, then the walk and idle with it.
+  // Idle without the watch once the listing has settled, then the walk and idle with it.
+  spin(3000);
   const long long idleOffStart = wakeUps();
   spin(10000);
   const long long idleOff = wakeUps() - idleOffStart;

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
-#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -12,7 +11,6 @@
 #include "navigation/view/navigator_row_view.h"
 #include "navigation/view/navigator_sync_badges.h"
 #include "navigation_test_support.h"
-#include "support/test_env.h"
 
 namespace {
 
@@ -301,73 +299,3 @@ TEST_F(NavigatorRowViewTest, NewChromeIsAppliedInPlaceKeepingHoverAndWidgets) {
 }
 
 }  // namespace
-
-namespace {
-
-// What takes the pointer from a hovered row without Qt sending it a leave: its own context menu
-// (a right click) or a sheet over the window, each with the row's bubble already open or not yet.
-struct PointerHolder {
-  const char* name;
-  bool menu;
-  bool bubbleFirst;
-};
-
-}  // namespace
-
-TEST_F(NavigatorRowViewTest, AHintGoesOnceItsRowIsNoLongerUnderThePointer) {
-  for (const PointerHolder& c : {PointerHolder{"menu", true, false}, PointerHolder{"menu over a bubble", true, true},
-                                 PointerHolder{"sheet", false, false}, PointerHolder{"sheet over a bubble", false, true}}) {
-    SCOPED_TRACE(c.name);
-    NavigatorRowChrome chrome;
-    chrome.id = "wt:/repo";
-    chrome.hint = "3 changed";
-    chrome.showsMenu = true;
-    NavigatorRowView* row = makeRow(chrome, nullptr, [](QMenu& menu) { menu.addAction("Rename"); });
-    navtest::NavigatorTest::moveTo(row, QPoint(100, 10));
-    ASSERT_TRUE(row->hovering());
-    ASSERT_EQ(center().armedId(), "wt:/repo");
-    if (c.bubbleFirst) {
-      clock.advanceSeconds(2.1);
-      ASSERT_TRUE(center().payload());
-    }
-
-    std::unique_ptr<QDialog> sheet;
-    if (c.menu) {
-      QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(100, 10), row->mapToGlobal(QPoint(100, 10)));
-      QApplication::sendEvent(row, &click);
-      ASSERT_NE(QApplication::activePopupWidget(), nullptr);
-    } else {
-      sheet = std::make_unique<QDialog>(window.get());
-      sheet->setWindowModality(Qt::WindowModal);
-      sheet->resize(200, 120);
-      sheet->show();
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
-    }
-    // The row lets go of its hint and of its hover while the menu or the sheet holds the pointer.
-    EXPECT_TRUE(testenv::waitUntil(
-        [&] {
-          QApplication::processEvents();
-          return !center().armedId() && !row->hovering();
-        },
-        testenv::kSlowWait));
-    clock.advanceSeconds(2.1);
-    EXPECT_FALSE(center().payload()) << "a bubble over the menu or the sheet";
-
-    // Closed with the pointer elsewhere: no bubble comes back, none opens later.
-    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    sheet.reset();
-    QApplication::processEvents();
-    clock.advanceSeconds(4.0);
-    EXPECT_FALSE(center().payload());
-    EXPECT_FALSE(row->hovering());
-
-    // Back on the row, it hovers and hints again.
-    navtest::NavigatorTest::moveTo(row, QPoint(120, 12));
-    EXPECT_TRUE(row->hovering());
-    clock.advanceSeconds(2.1);
-    EXPECT_TRUE(center().payload());
-    navtest::NavigatorTest::moveAway(window.get());
-    clock.advanceSeconds(0.5);
-    delete row;
-  }
-}

@@ -34,15 +34,15 @@ class NavigatorHintModifier : public QObject {
   void setHint(const QString& id, const std::optional<QString>& title, const QString& text);
   bool attached() const;
   const QString& id() const { return id_; }
-  bool reported() const { return reported_; }
-  // Whether the widget is the topmost one at the pointer or holds it.
-  bool underPointer() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void leave();
+  // Whether the widget is the topmost one at the pointer or holds it, with no menu or sheet of
+  // another window holding the pointer.
+  bool underPointer() const;
   void checkPointer();
 
   QWidget* target_;
