@@ -169,6 +169,9 @@ TEST_F(NavigatorGalleryDesktopTest, HoverRailBubbleAndARealDragOfAGrip) {
   EXPECT_TRUE(testenv::waitUntil(
       [&] { return lastLineMatching(QRegularExpression("^cursors ")) == "cursors depth=0 override=0"; }, 5s))
       << output.toStdString();
+  // Nor is the dragged row drawn hovered, though Qt hovers it again at its old place.
+  EXPECT_TRUE(testenv::waitUntil([&] { return lastLineMatching(QRegularExpression("^hovered ")) == "hovered "; }, 5s))
+      << output.toStdString();
 }
 
 TEST_F(NavigatorGalleryDesktopTest, ARowsHintAndHoverGoWhileItsMenuAndItsSheetHoldThePointer) {

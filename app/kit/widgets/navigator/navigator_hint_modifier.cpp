@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QHoverEvent>
 #include <QTimer>
@@ -41,9 +42,16 @@ bool NavigatorHintModifier::eventFilter(QObject* watched, QEvent* event) {
   Q_UNUSED(watched);
   switch (event->type()) {
     case QEvent::HoverEnter:
-    case QEvent::HoverMove:
+    case QEvent::HoverMove: {
+      const QPointF local = static_cast<QHoverEvent*>(event)->position();
+      // After a drag Qt reports hover at the pointer's place before the drag, here outside the
+      // widget: the pointer is elsewhere, so the widget is left instead. (With a button held, the
+      // widget that took the press follows the pointer out of itself: that is no stale report.)
+      if (!target_->rect().contains(local.toPoint()) && QGuiApplication::mouseButtons() == Qt::NoButton) {
+        releasePointer();
+        return true;
+      }
       if (attached()) {
-        const QPointF local = static_cast<QHoverEvent*>(event)->position();
         const QPointF point = target_->mapTo(target_->window(), local);
         NavigatorHintCenter::shared().hover(id_, priority_, title_, text_, point);
         reported_ = true;
@@ -53,6 +61,7 @@ bool NavigatorHintModifier::eventFilter(QObject* watched, QEvent* event) {
         }
       }
       break;
+    }
     case QEvent::HoverLeave:
     case QEvent::Hide:
       leave();
@@ -64,6 +73,9 @@ bool NavigatorHintModifier::eventFilter(QObject* watched, QEvent* event) {
 
 bool NavigatorHintModifier::underPointer() const {
   if (!target_->isVisible()) return false;
+  // A held button keeps the pointer with the widget it pressed (a drag of the row's grip) until
+  // its release, which Qt follows with the leave itself.
+  if (QGuiApplication::mouseButtons() != Qt::NoButton) return true;
   // A menu or a sheet of another window holds the pointer even where it lies over the widget.
   const QWidget* window = target_->window();
   for (const QWidget* holder : {QApplication::activePopupWidget(), QApplication::activeModalWidget()})
@@ -81,7 +93,10 @@ void NavigatorHintModifier::checkPointer() {
     pointerCheck_->stop();
     return;
   }
-  if (underPointer()) return;
+  if (!underPointer()) releasePointer();
+}
+
+void NavigatorHintModifier::releasePointer() {
   QHoverEvent left(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(-1, -1));
   QCoreApplication::sendEvent(target_, &left);
   leave();

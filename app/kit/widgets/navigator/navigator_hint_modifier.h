@@ -6,7 +6,8 @@
 // while a menu or a modal sheet holds the pointer, or when one closes with the pointer elsewhere:
 // while the modifier has reported, it looks every `pointerCheckMs` whether its widget is still
 // the one under the pointer (or holds it), and when not it sends the widget the leave Qt did not,
-// so the hint goes and a row drawn hovered is drawn at rest.
+// so the hint goes and a row drawn hovered is drawn at rest. A hover Qt reports outside the widget
+// (after a drag, at the pointer's place before it) is such a leave too.
 // An optional hint reports only when it has something to say: a row hint when its title or text
 // is not empty, a control hint when its text is not empty.
 #pragma once
@@ -40,10 +41,12 @@ class NavigatorHintModifier : public QObject {
 
  private:
   void leave();
-  // Whether the widget is the topmost one at the pointer or holds it, with no menu or sheet of
-  // another window holding the pointer.
+  // Whether the widget is the topmost one at the pointer or holds it (a button held down keeps it
+  // so), with no menu or sheet of another window holding the pointer.
   bool underPointer() const;
   void checkPointer();
+  // Sends the widget the leave Qt did not, so that it is drawn at rest, and leaves the center.
+  void releasePointer();
 
   QWidget* target_;
   QTimer* pointerCheck_;
