@@ -13,4 +13,14 @@ bool skipsBelowRoot(const QString& relativePath) {
   return bulk.match(relativePath).hasMatch();
 }
 
+RecursiveWatcher::Options watchOptions(int maxDirectories, int latencyMs) {
+  RecursiveWatcher::Options options;
+  options.maxDirectories = maxDirectories;
+  options.latencyMs = latencyMs;
+  options.events = RecursiveWatcher::Events::itemChanges;
+  options.skipDirectory = &skipsDirectoryName;
+  options.skipBelowRoot = &skipsBelowRoot;
+  return options;
+}
+
 }  // namespace WorktreeWatchRules

@@ -54,13 +54,7 @@ void ExplorerFileWatch::watch(const QStringList& roots) {
   stop();
   roots_ = wanted;
   if (roots_.isEmpty()) return;
-  RecursiveWatcher::Options options;
-  options.maxDirectories = maxDirectories;
-  options.latencyMs = batchLatencyMs;
-  options.events = RecursiveWatcher::Events::itemChanges;
-  options.skipDirectory = &ExplorerFileWatch::skipsDirectoryName;
-  options.skipBelowRoot = &ExplorerFileWatch::skipsBelowRoot;
-  watcher_ = new RecursiveWatcher(options);
+  watcher_ = new RecursiveWatcher(WorktreeWatchRules::watchOptions(maxDirectories, batchLatencyMs));
   if (watcher_->descriptor() < 0) {
     // No descriptor: the roots stay remembered, so the same set does not retry.
     delete watcher_;

@@ -83,13 +83,7 @@ void WorktreeRowWatch::follow() {
   if (wanted == roots_) return;
   roots_ = wanted;
   if (!watcher_) {
-    RecursiveWatcher::Options options;
-    options.maxDirectories = maxDirectories;
-    options.latencyMs = batchLatencyMs;
-    options.events = RecursiveWatcher::Events::itemChanges;
-    options.skipDirectory = &WorktreeWatchRules::skipsDirectoryName;
-    options.skipBelowRoot = &WorktreeWatchRules::skipsBelowRoot;
-    watcher_ = new RecursiveWatcher(options);
+    watcher_ = new RecursiveWatcher(WorktreeWatchRules::watchOptions(maxDirectories, batchLatencyMs));
     if (watcher_->descriptor() < 0) {
       // No descriptor: the rows follow listings and the explorer only; the same roots do not retry.
       DebugLog::event(QStringLiteral("worktree_row_watch_failed"), {{QStringLiteral("roots"), QString::number(roots_.size())}});

@@ -190,6 +190,33 @@ class WorkbenchDesktop : public ::testing::Test {
         kColumnsDeadline);
     return row;
   }
+  // Wakes the sleeping agent card of the navigator's row "card0" in `folder` and types `command`
+  // into its terminal until `done` holds.
+  bool wakeTheAgentAndType(const QString& folder, const QString& command, const std::function<bool()>& done) {
+    const QRect card = navigatorRow(QStringLiteral("card0"));
+    if (!card.isValid()) {
+      ADD_FAILURE() << debuglog::events("navigator_rows").join('\n').toStdString();
+      return false;
+    }
+    desktop_.click(card.center().x(), card.center().y());
+    if (!testenv::waitUntil([&] { return agentFolders().contains(Paths::canonical(folder)); }, kColumnsDeadline)) {
+      ADD_FAILURE() << agentFolders().join(' ').toStdString();
+      return false;
+    }
+    auto lastTyped = std::chrono::steady_clock::now() - std::chrono::seconds(30);
+    return testenv::waitUntil(
+        [&] {
+          if (done()) return true;
+          // Keys typed before the terminal had the keyboard went elsewhere: typed again, as a person would.
+          if (std::chrono::steady_clock::now() - lastTyped > std::chrono::seconds(15)) {
+            desktop_.run("xdotool", {"type", "--delay", "20", command});
+            desktop_.run("xdotool", {"key", "Return"});
+            lastTyped = std::chrono::steady_clock::now();
+          }
+          return false;
+        },
+        kColumnsDeadline);
+  }
   void clickAt(const QString& point) {
     const QPoint at = debuglog::point(point);
     ASSERT_GE(at.x(), 0) << point.toStdString();
@@ -631,24 +658,8 @@ TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcross
       << navigatorCount("main").toStdString();
 
   // 3b. The agent card's row wakes it; the agent edits a.txt: the explorer and the row count it.
-  const QRect card = navigatorRow(QStringLiteral("card0"));
-  ASSERT_TRUE(card.isValid()) << debuglog::events("navigator_rows").join('\n').toStdString();
-  desktop_.click(card.center().x(), card.center().y());
-  ASSERT_TRUE(testenv::waitUntil([&] { return agentFolders().contains(Paths::canonical(main)); }, kColumnsDeadline))
-      << agentFolders().join(' ').toStdString();
-  auto lastTyped = std::chrono::steady_clock::now() - std::chrono::seconds(30);
-  EXPECT_TRUE(testenv::waitUntil(
-      [&] {
-        if (readText(main + QStringLiteral("/src/a.txt")).contains("by the agent")) return true;
-        // Keys typed before the terminal had the keyboard went elsewhere: typed again, as a person would.
-        if (std::chrono::steady_clock::now() - lastTyped > std::chrono::seconds(15)) {
-          desktop_.run("xdotool", {"type", "--delay", "20", "/append src/a.txt by the agent"});
-          desktop_.run("xdotool", {"key", "Return"});
-          lastTyped = std::chrono::steady_clock::now();
-        }
-        return false;
-      },
-      kColumnsDeadline));
+  EXPECT_TRUE(wakeTheAgentAndType(main, "/append src/a.txt by the agent",
+                                  [&] { return readText(main + QStringLiteral("/src/a.txt")).contains("by the agent"); }));
   EXPECT_TRUE(testenv::waitUntil(
       [] { return explorerField("section:main").endsWith("|2") && navigatorCount("main") == "2"; }, kColumnsDeadline))
       << explorerField("section:main").toStdString() << " / " << navigatorCount("main").toStdString();
@@ -1325,25 +1336,9 @@ TEST_F(WorkbenchDesktop, EveryWorktreeRowFollowsEditsOnDiskWithTheExplorerSectio
       << navigatorCount("wt-feat").toStdString();
 
   // The agent card's row wakes it; the agent writes a new file: the row counts it.
-  const QRect card = navigatorRow(QStringLiteral("card0"));
-  ASSERT_TRUE(card.isValid()) << debuglog::events("navigator_rows").join('\n').toStdString();
-  desktop_.click(card.center().x(), card.center().y());
-  ASSERT_TRUE(testenv::waitUntil([&] { return agentFolders().contains(Paths::canonical(feat)); }, kColumnsDeadline))
-      << agentFolders().join(' ').toStdString();
-  auto lastTyped = std::chrono::steady_clock::now() - std::chrono::seconds(30);
+  ASSERT_TRUE(wakeTheAgentAndType(feat, "/append agent.txt by the agent",
+                                  [&] { return QFile::exists(feat + QStringLiteral("/agent.txt")); }));
   QElapsedTimer latency;
-  ASSERT_TRUE(testenv::waitUntil(
-      [&] {
-        if (QFile::exists(feat + QStringLiteral("/agent.txt"))) return true;
-        // Keys typed before the terminal had the keyboard went elsewhere: typed again, as a person would.
-        if (std::chrono::steady_clock::now() - lastTyped > std::chrono::seconds(15)) {
-          desktop_.run("xdotool", {"type", "--delay", "20", "/append agent.txt by the agent"});
-          desktop_.run("xdotool", {"key", "Return"});
-          lastTyped = std::chrono::steady_clock::now();
-        }
-        return false;
-      },
-      kColumnsDeadline));
   latency.start();
   EXPECT_TRUE(testenv::waitUntil([] { return navigatorCount("wt-feat") == "1"; }, kRowDeadline))
       << navigatorCount("wt-feat").toStdString();
