@@ -2,11 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 
-#include "groups/file_noise.h"
+#include "groups/worktree_watch_rules.h"
 #include "kit/text/native_name.h"
 #include "platform/inotify/recursive_watcher.h"
 
@@ -43,14 +42,10 @@ ExplorerFileWatch::ExplorerFileWatch(QObject* parent) : QObject(parent), flush_(
 
 ExplorerFileWatch::~ExplorerFileWatch() { delete watcher_; }
 
-bool ExplorerFileWatch::skipsDirectoryName(const QString& name) {
-  return name != u".git" && FileNoise::directories().contains(name);
-}
+bool ExplorerFileWatch::skipsDirectoryName(const QString& name) { return WorktreeWatchRules::skipsDirectoryName(name); }
 
 bool ExplorerFileWatch::skipsBelowRoot(const QString& relativePath) {
-  static const QRegularExpression bulk(
-      QStringLiteral("^\\.git/(modules/[^/]+/(modules/[^/]+/)*)?(objects|lfs)$"));
-  return bulk.match(relativePath).hasMatch();
+  return WorktreeWatchRules::skipsBelowRoot(relativePath);
 }
 
 void ExplorerFileWatch::watch(const QStringList& roots) {
@@ -59,13 +54,7 @@ void ExplorerFileWatch::watch(const QStringList& roots) {
   stop();
   roots_ = wanted;
   if (roots_.isEmpty()) return;
-  RecursiveWatcher::Options options;
-  options.maxDirectories = maxDirectories;
-  options.latencyMs = batchLatencyMs;
-  options.events = RecursiveWatcher::Events::itemChanges;
-  options.skipDirectory = &ExplorerFileWatch::skipsDirectoryName;
-  options.skipBelowRoot = &ExplorerFileWatch::skipsBelowRoot;
-  watcher_ = new RecursiveWatcher(options);
+  watcher_ = new RecursiveWatcher(WorktreeWatchRules::watchOptions(maxDirectories, batchLatencyMs));
   if (watcher_->descriptor() < 0) {
     // No descriptor: the roots stay remembered, so the same set does not retry.
     delete watcher_;

@@ -1,5 +1,6 @@
 #include "gallery_window.h"
 
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -150,7 +151,20 @@ std::vector<NavigatorPaneRow> GalleryWindow::paneRows() {
                                    },
                                    [this] { dragging_->reset(); }};
     chrome.onTap = [id = row.id] { say("tap " + id); };
-    auto menu = [id = row.id](QMenu& m) { m.addAction(QStringLiteral("Rename ") + id.left(13)); };
+    auto menu = [this, id = row.id](QMenu& m) {
+      // The entry opens a sheet over the window, as the navigator's rename and remove do.
+      QObject::connect(m.addAction(QStringLiteral("Rename ") + id.left(13)), &QAction::triggered, this, [this] {
+        auto* sheet = new QDialog(this);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->setWindowModality(Qt::WindowModal);
+        sheet->resize(300, 150);
+        QObject::connect(sheet, &QDialog::finished, [] { say(QStringLiteral("sheet closed")); });
+        sheet->show();
+        say(QStringLiteral("sheet shown"));
+      });
+      QObject::connect(&m, &QMenu::aboutToShow, &m, [id] { say("menu shown " + id); });
+      QObject::connect(&m, &QMenu::aboutToHide, &m, [id] { say("menu hidden " + id); });
+    };
     NavigatorReorderDropDelegate delegate;
     delegate.rowId = row.id;
     delegate.height = chrome.height;
@@ -208,7 +222,17 @@ void GalleryWindow::watchCursors() {
   const QString report = QStringLiteral("cursors depth=%1 override=%2")
                              .arg(NavigatorCursorStack::shared().depth())
                              .arg(QGuiApplication::overrideCursor() ? 1 : 0);
-  if (report == lastCursorReport_) return;
-  lastCursorReport_ = report;
-  say(report);
+  if (report != lastCursorReport_) {
+    lastCursorReport_ = report;
+    say(report);
+  }
+  // The rows drawn hovered, whenever that set changes.
+  QStringList hovered;
+  for (const GalleryRow& row : rows_)
+    if (const auto* view = qobject_cast<const NavigatorRowView*>(pane_->row(row.id)); view && view->hovering())
+      hovered.append(row.id);
+  const QString hoverReport = QStringLiteral("hovered ") + hovered.join(QLatin1Char(','));
+  if (hoverReport == lastHoverReport_) return;
+  lastHoverReport_ = hoverReport;
+  say(hoverReport);
 }

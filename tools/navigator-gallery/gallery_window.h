@@ -57,4 +57,5 @@ class GalleryWindow : public QMainWindow {
   std::optional<NavigatorDropSlot> slot_;
   double paneHeight_ = 420;
   QString lastCursorReport_;
+  QString lastHoverReport_;
 };

@@ -151,6 +151,8 @@ void NavigatorRowView::setHovering(bool hovering) {
 
 bool NavigatorRowView::event(QEvent* event) {
   if (const auto hovering = NavigatorControlLook::hoverChange(event)) setHovering(*hovering);
+  // A pointer back on a row its hint let go of (Qt gave it no new enter) draws it hovered again.
+  if (event->type() == QEvent::HoverMove && !hovering_) setHovering(true);
   return QWidget::event(event);
 }
 

@@ -1,6 +1,8 @@
 // The gallery window on a private X desktop: the hover rail appears without moving the content,
 // a bubble opens after a 2 s rest, and a real drag of a grip delivers the card's payload to a
-// drop target, after which no cursor of ours is left on the application's override stack.
+// drop target, after which no cursor of ours is left on the application's override stack. A row's
+// bubble and hover go once its menu takes the pointer, and stay gone through the sheet its entry
+// opens and after it closes.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -167,6 +169,50 @@ TEST_F(NavigatorGalleryDesktopTest, HoverRailBubbleAndARealDragOfAGrip) {
   EXPECT_TRUE(testenv::waitUntil(
       [&] { return lastLineMatching(QRegularExpression("^cursors ")) == "cursors depth=0 override=0"; }, 5s))
       << output.toStdString();
+  // Nor is the dragged row drawn hovered, though Qt hovers it again at its old place.
+  EXPECT_TRUE(testenv::waitUntil([&] { return lastLineMatching(QRegularExpression("^hovered ")) == "hovered "; }, 5s))
+      << output.toStdString();
+}
+
+TEST_F(NavigatorGalleryDesktopTest, ARowsHintAndHoverGoWhileItsMenuAndItsSheetHoldThePointer) {
+  const GalleryRowPlace row = rows.front();
+  const auto last = [&](const char* prefix) { return lastLineMatching(QRegularExpression(QStringLiteral("^") + prefix)); };
+  const auto rowHovered = [&] { return last("hovered ").mid(8).split(',').contains(row.id); };
+  const QPoint onRow(row.rect.left() + 200, row.rect.center().y());
+  pointerTo(onRow);
+  ASSERT_TRUE(waitForLine(QRegularExpression("^bubble shown "), 10s)) << output.toStdString();
+  ASSERT_TRUE(rowHovered()) << output.toStdString();
+
+  // A right click opens the row's menu at the pointer, which goes down to its entry.
+  desktop.run("xdotool", {"click", "3"});
+  ASSERT_TRUE(waitForLine(QRegularExpression("^menu shown " + QRegularExpression::escape(row.id)), 10s))
+      << output.toStdString();
+  const QPoint entry = onRow + QPoint(30, row.rect.height() / 2 + 6);  // below the row, on the menu
+  pointerTo(entry);
+  EXPECT_TRUE(testenv::waitUntil(
+      [&] {
+        output += QString::fromUtf8(gallery->readAllStandardOutput());
+        return last("bubble ") == "bubble hidden" && !rowHovered();
+      },
+      10s))
+      << "while the menu is open: " << output.toStdString();
+
+  // The entry opens a sheet; the pointer goes to a place of the blocked window where no row is. No
+  // bubble opens over the sheet in the 2 s a rest takes, nor after the sheet closes.
+  const qsizetype sheetAt = output.size();
+  desktop.click(entry.x(), entry.y());
+  ASSERT_TRUE(waitForLine(QRegularExpression("^sheet shown$"), 10s)) << output.toStdString();
+  pointerTo(QPoint(target.center().x(), target.bottom() + 40));
+  const auto bubbleSince = [&](qsizetype from) {
+    output += QString::fromUtf8(gallery->readAllStandardOutput());
+    return output.mid(from).contains(QStringLiteral("\nbubble shown "));
+  };
+  EXPECT_FALSE(testenv::waitUntil([&] { return bubbleSince(sheetAt); }, 3s)) << output.toStdString();
+  desktop.run("xdotool", {"key", "Escape"});
+  ASSERT_TRUE(waitForLine(QRegularExpression("^sheet closed$"), 10s)) << output.toStdString();
+  const qsizetype closedAt = output.size();
+  EXPECT_FALSE(testenv::waitUntil([&] { return bubbleSince(closedAt); }, 3s)) << output.toStdString();
+  EXPECT_FALSE(rowHovered()) << output.toStdString();
 }
 
 }  // namespace

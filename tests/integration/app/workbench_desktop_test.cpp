@@ -192,6 +192,33 @@ class WorkbenchDesktop : public ::testing::Test {
         kColumnsDeadline);
     return row;
   }
+  // Wakes the sleeping agent card of the navigator's row "card0" in `folder` and types `command`
+  // into its terminal until `done` holds.
+  bool wakeTheAgentAndType(const QString& folder, const QString& command, const std::function<bool()>& done) {
+    const QRect card = navigatorRow(QStringLiteral("card0"));
+    if (!card.isValid()) {
+      ADD_FAILURE() << debuglog::events("navigator_rows").join('\n').toStdString();
+      return false;
+    }
+    desktop_.click(card.center().x(), card.center().y());
+    if (!testenv::waitUntil([&] { return agentFolders().contains(Paths::canonical(folder)); }, kColumnsDeadline)) {
+      ADD_FAILURE() << agentFolders().join(' ').toStdString();
+      return false;
+    }
+    auto lastTyped = std::chrono::steady_clock::now() - std::chrono::seconds(30);
+    return testenv::waitUntil(
+        [&] {
+          if (done()) return true;
+          // Keys typed before the terminal had the keyboard went elsewhere: typed again, as a person would.
+          if (std::chrono::steady_clock::now() - lastTyped > std::chrono::seconds(15)) {
+            desktop_.run("xdotool", {"type", "--delay", "20", command});
+            desktop_.run("xdotool", {"key", "Return"});
+            lastTyped = std::chrono::steady_clock::now();
+          }
+          return false;
+        },
+        kColumnsDeadline);
+  }
   void clickAt(const QString& point) {
     const QPoint at = debuglog::point(point);
     ASSERT_GE(at.x(), 0) << point.toStdString();
@@ -633,24 +660,8 @@ TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcross
       << navigatorCount("main").toStdString();
 
   // 3b. The agent card's row wakes it; the agent edits a.txt: the explorer and the row count it.
-  const QRect card = navigatorRow(QStringLiteral("card0"));
-  ASSERT_TRUE(card.isValid()) << debuglog::events("navigator_rows").join('\n').toStdString();
-  desktop_.click(card.center().x(), card.center().y());
-  ASSERT_TRUE(testenv::waitUntil([&] { return agentFolders().contains(Paths::canonical(main)); }, kColumnsDeadline))
-      << agentFolders().join(' ').toStdString();
-  auto lastTyped = std::chrono::steady_clock::now() - std::chrono::seconds(30);
-  EXPECT_TRUE(testenv::waitUntil(
-      [&] {
-        if (readText(main + QStringLiteral("/src/a.txt")).contains("by the agent")) return true;
-        // Keys typed before the terminal had the keyboard went elsewhere: typed again, as a person would.
-        if (std::chrono::steady_clock::now() - lastTyped > std::chrono::seconds(15)) {
-          desktop_.run("xdotool", {"type", "--delay", "20", "/append src/a.txt by the agent"});
-          desktop_.run("xdotool", {"key", "Return"});
-          lastTyped = std::chrono::steady_clock::now();
-        }
-        return false;
-      },
-      kColumnsDeadline));
+  EXPECT_TRUE(wakeTheAgentAndType(main, "/append src/a.txt by the agent",
+                                  [&] { return readText(main + QStringLiteral("/src/a.txt")).contains("by the agent"); }));
   EXPECT_TRUE(testenv::waitUntil(
       [] { return explorerField("section:main").endsWith("|2") && navigatorCount("main") == "2"; }, kColumnsDeadline))
       << explorerField("section:main").toStdString() << " / " << navigatorCount("main").toStdString();
@@ -1246,6 +1257,17 @@ QString lastFullView() {
   return lines.isEmpty() ? QString() : debuglog::field(lines.last(), QStringLiteral("session"));
 }
 
+// Long beside the two seconds a row takes, short beside anything else that would list the rows
+// again: without a watch of its own, a row waits for a refresh or a click.
+constexpr auto kRowDeadline = std::chrono::seconds(20);
+
+// Whether an "explorer_panel" event so far showed a section open.
+bool anyExplorerSectionOpened() {
+  for (const QString& line : debuglog::events(QStringLiteral("explorer_panel")))
+    if (line.contains(QStringLiteral("|open|"))) return true;
+  return false;
+}
+
 }  // namespace
 
 // Cards the user starts, as a new user starts them: from the first page ("+ New Session" with no
@@ -1385,4 +1407,80 @@ TEST_F(WorkbenchDesktop, ACardTheUserStartsIsShownWithTheKeyboardAndADrawerLeave
   EXPECT_EQ(count("cockpit_tela_cheia"), fullViews) << debuglog::events("cockpit_tela_cheia").join('\n').toStdString();
   EXPECT_FALSE(centreOnPage("allCards", [](const QString& l) { return debuglog::field(l, "backToGrid").isEmpty(); }).isEmpty())
       << debuglog::events("workbench_centre").join('\n').toStdString();
+}
+
+// Every listed worktree's row follows edits made outside the app and by an agent, and a commit
+// made outside, with every explorer section closed: two repositories, one with a linked worktree
+// where a sleeping agent card lives.
+TEST_F(WorkbenchDesktop, EveryWorktreeRowFollowsEditsOnDiskWithTheExplorerSectionsClosed) {
+  ASSERT_TRUE(testenv::installFakeAgent());
+  const QString proj = QDir::homePath() + QStringLiteral("/src/proj");
+  const QString feat = QDir::homePath() + QStringLiteral("/src/wt-feat");
+  const QString lib = QDir::homePath() + QStringLiteral("/src/lib");
+  for (const auto& [folder, branch] : {std::pair{proj, "main"}, std::pair{lib, "trunk"}}) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeText(folder + QStringLiteral("/README.md"), "readme\n");
+    ASSERT_TRUE(runGit(folder, {"init", "-q", "-b", branch}));
+    ASSERT_TRUE(runGit(folder, {"add", "-A"}));
+    ASSERT_TRUE(runGit(folder, {"commit", "-q", "-m", "start"}));
+  }
+  ASSERT_TRUE(runGit(proj, {"worktree", "add", "-q", "-b", "wt-feat", feat}));
+  writeText(proj + QStringLiteral("/b.txt"), "b\n");
+  {
+    WorkspaceStore workspaces;  // over the app's file in this HOME; nothing selected, no section open
+    ASSERT_TRUE(workspaces.addProject(proj).has_value());
+    ASSERT_TRUE(workspaces.addProject(lib).has_value());
+  }
+  ASSERT_TRUE(testenv::writeFile(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"),
+                                 QJsonDocument(QJsonObject{{"slots", QJsonArray{QJsonObject{{"cwd", feat}, {"name", "agent"}}}}})
+                                     .toJson()));
+  startApp();
+  ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
+  ASSERT_TRUE(testenv::waitUntil(
+      [] { return navigatorCount("main") == "1" && navigatorCount("wt-feat") == "0" && navigatorCount("trunk") == "0"; },
+      kColumnsDeadline))
+      << debuglog::events("navigator_rows").join('\n').toStdString();
+  // The rows' watch has walked the three worktrees.
+  ASSERT_FALSE(nextEvent("worktree_row_watch", 0, [](const QString& line) {
+                 return debuglog::field(line, "roots") == "3";
+               }).isEmpty())
+      << debuglog::text().toStdString();
+
+  // Outside edits, one in each worktree: `echo more >> README.md`, `echo y > another.txt`.
+  struct Edit {
+    QString row;
+    QString file;
+    QByteArray appended;
+    QString count;
+  };
+  for (const Edit& edit : {Edit{"main", proj + "/README.md", "more\n", "2"}, Edit{"wt-feat", feat + "/another.txt", "y\n", "1"},
+                           Edit{"trunk", lib + "/README.md", "more\n", "1"}}) {
+    SCOPED_TRACE(edit.row.toStdString());
+    QElapsedTimer latency;
+    latency.start();
+    QFile file(edit.file);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(edit.appended);
+    file.close();
+    EXPECT_TRUE(testenv::waitUntil([&] { return navigatorCount(edit.row) == edit.count; }, kRowDeadline))
+        << edit.row.toStdString() << " shows " << navigatorCount(edit.row).toStdString();
+    std::printf("navigator: an outside edit reached the %s row in %lld ms\n", qPrintable(edit.row),
+                static_cast<long long>(latency.elapsed()));
+  }
+
+  // A commit made outside changes only the git folder: the linked worktree's row is clean again.
+  ASSERT_TRUE(runGit(feat, {"add", "-A"}));
+  ASSERT_TRUE(runGit(feat, {"commit", "-q", "-m", "another"}));
+  EXPECT_TRUE(testenv::waitUntil([] { return navigatorCount("wt-feat") == "0"; }, kRowDeadline))
+      << navigatorCount("wt-feat").toStdString();
+
+  // The agent card's row wakes it; the agent writes a new file: the row counts it.
+  ASSERT_TRUE(wakeTheAgentAndType(feat, "/append agent.txt by the agent",
+                                  [&] { return QFile::exists(feat + QStringLiteral("/agent.txt")); }));
+  QElapsedTimer latency;
+  latency.start();
+  EXPECT_TRUE(testenv::waitUntil([] { return navigatorCount("wt-feat") == "1"; }, kRowDeadline))
+      << navigatorCount("wt-feat").toStdString();
+  std::printf("navigator: the agent's edit reached the wt-feat row in %lld ms\n", static_cast<long long>(latency.elapsed()));
+  EXPECT_FALSE(anyExplorerSectionOpened()) << debuglog::events("explorer_panel").join('\n').toStdString();
 }

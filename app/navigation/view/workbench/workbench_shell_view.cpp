@@ -13,6 +13,7 @@
 #include "kit/widgets/hairline_divider.h"
 #include "kit/widgets/resize_handle.h"
 #include "navigation/model/workbench_column_fit.h"
+#include "navigation/model/worktree_row_watch.h"
 #include "navigation/view/navigator_hint_layer.h"
 #include "navigation/view/navigator_toolbar_button.h"
 #include "navigation/view/workbench/right_panel_shell.h"
@@ -38,7 +39,8 @@ WorkbenchShellView::WorkbenchShellView(const NavigatorCockpitParts& cockpit, Usa
 WorkbenchShellView::WorkbenchShellView(const NavigatorCockpitParts& cockpit, UsageStore* usage, const Centre& centre,
                                        const RightContent& rightContent, QWidget* parent)
     : QWidget(parent), stores_(*cockpit.stores), poll_(cockpit.poll), worktrees_(new WorktreeStore(nullptr, this)),
-      centre_(centre(worktrees_, this)), storeTimer_(new QTimer(this)), centreThrottle_(new QTimer(this)) {
+      rowWatch_(new WorktreeRowWatch(worktrees_, this)), centre_(centre(worktrees_, this)),
+      storeTimer_(new QTimer(this)), centreThrottle_(new QTimer(this)) {
   setObjectName(QStringLiteral("workbenchShell"));
   storeTimer_->setSingleShot(true);
   storeTimer_->setInterval(500);
@@ -251,9 +253,15 @@ void WorkbenchShellView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   syncPinnedRepos();
   worktrees_->refresh(stores_.workspaces.discoverySeeds(), false);
+  rowWatch_->setOnScreen(true);
   if (poll_) poll_->acquirePoll(CockpitPoll::PollHolder::cockpitWindow);
   if (onWorktreePath) onWorktreePath(selectedWorktreePath());
   hintLayer_->raise();
   // Once the window has placed the row.
   QTimer::singleShot(0, this, [this] { logColumns(); });
+}
+
+void WorkbenchShellView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  rowWatch_->setOnScreen(false);
 }

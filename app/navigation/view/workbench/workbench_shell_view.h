@@ -23,6 +23,7 @@ class QTimer;
 class RightPanelShell;
 class UsageStore;
 class WorkspaceNavigatorView;
+class WorktreeRowWatch;
 class WorktreeStore;
 
 struct UserStores;
@@ -64,6 +65,7 @@ class WorkbenchShellView : public QWidget {
   std::function<void(const std::optional<QString>&)> onWorktreePath;
 
   WorktreeStore* worktrees() const { return worktrees_; }
+  WorktreeRowWatch* rowWatch() const { return rowWatch_; }
   WorkspaceNavigatorView* navigator() const { return navigator_; }
   QWidget* centre() const { return centre_; }
   RightPanelShell* rightPanel() const { return rightPanel_; }
@@ -79,6 +81,7 @@ class WorkbenchShellView : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
 
@@ -102,6 +105,7 @@ class WorkbenchShellView : public QWidget {
   const UserStores& stores_;
   QPointer<CockpitPoll> poll_;
   WorktreeStore* worktrees_;
+  WorktreeRowWatch* rowWatch_;
   WorkspaceNavigatorView* navigator_;
   QWidget* centre_;
   RightPanelShell* rightPanel_;
