@@ -19,6 +19,7 @@ struct Ready {
   QString key;
   bool looksLikeExpansion = false;
   bool exists = false;  // the vault holds a variable of this key
+  bool altersLaunch = false;  // the name changes how programs start (LaunchAlteringNames)
   bool ticked = true;
   bool operator==(const Ready&) const = default;
 };
@@ -35,15 +36,24 @@ struct Preview {
   QList<Ready> prontas;
   QList<Refused> recusadas;
   int chosen = 0;  // ticked ready lines
+  int chosenAlteringLaunch = 0;  // of them, lines whose name changes how programs start
   bool hasLines = false;  // the parser gave at least one line of any outcome
 };
 
-// The preview of `lines`, with the records of `desmarcadas` unticked and `existentes` as the
-// vault's keys.
-Preview preview(const QList<EnvDotenvParser::Line>& lines, const QSet<int>& desmarcadas,
-                const QSet<QString>& existentes);
+// What the user ticked: a ready line starts ticked unless its name changes how programs start;
+// `desmarcadas` are the records unticked since, `marcadas` those of such names ticked since.
+struct Ticks {
+  QSet<int> desmarcadas;
+  QSet<int> marcadas;
+  Ticks() = default;
+  Ticks(QSet<int> unticked) : desmarcadas(std::move(unticked)) {}
+  bool ticked(int record, const QString& key) const;
+};
+
+// The preview of `lines`, ticked as `ticks` says, with `existentes` as the vault's keys.
+Preview preview(const QList<EnvDotenvParser::Line>& lines, const Ticks& ticks, const QSet<QString>& existentes);
 // The (key, value) of every ticked ready line, in record order; repeats kept.
-EnvPairList escolhidas(const QList<EnvDotenvParser::Line>& lines, const QSet<int>& desmarcadas);
+EnvPairList escolhidas(const QList<EnvDotenvParser::Line>& lines, const Ticks& ticks);
 // The localisation key of a refused line's reason.
 QString motivo(EnvDotenvParser::Failure::Case reason);
 
