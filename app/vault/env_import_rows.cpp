@@ -20,7 +20,6 @@ Preview preview(const QList<EnvDotenvParser::Line>& lines, const Ticks& ticks, c
       result.prontas.append({record, line.number, entry->key, entry->looksLikeExpansion,
                              existentes.contains(entry->key), altersLaunch, ticked});
       if (ticked) ++result.chosen;
-      if (ticked && altersLaunch) ++result.chosenAlteringLaunch;
     } else if (const auto* failure = std::get_if<EnvDotenvParser::Failure>(&line.outcome)) {
       result.recusadas.append({record, line.number, line.raw, failure->kind});
     }
@@ -35,6 +34,13 @@ EnvPairList escolhidas(const QList<EnvDotenvParser::Line>& lines, const Ticks& t
     if (entry && ticks.ticked(record, entry->key)) pairs.append({entry->key, entry->value});
   }
   return pairs;
+}
+
+QStringList launchAlteringKeys(const Preview& preview, bool tickedOnly) {
+  QStringList keys;
+  for (const Ready& line : preview.prontas)
+    if (line.altersLaunch && (line.ticked || !tickedOnly) && !keys.contains(line.key)) keys.append(line.key);
+  return keys;
 }
 
 QString motivo(EnvDotenvParser::Failure::Case reason) {

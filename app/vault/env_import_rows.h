@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include "vault/env_dotenv_parser.h"
 #include "vault/env_var.h"
@@ -36,7 +37,6 @@ struct Preview {
   QList<Ready> prontas;
   QList<Refused> recusadas;
   int chosen = 0;  // ticked ready lines
-  int chosenAlteringLaunch = 0;  // of them, lines whose name changes how programs start
   bool hasLines = false;  // the parser gave at least one line of any outcome
 };
 
@@ -54,6 +54,9 @@ struct Ticks {
 Preview preview(const QList<EnvDotenvParser::Line>& lines, const Ticks& ticks, const QSet<QString>& existentes);
 // The (key, value) of every ticked ready line, in record order; repeats kept.
 EnvPairList escolhidas(const QList<EnvDotenvParser::Line>& lines, const Ticks& ticks);
+// The names of the ready lines that change how programs start, each once, in line order; only the
+// ticked lines' with `tickedOnly`.
+QStringList launchAlteringKeys(const Preview& preview, bool tickedOnly);
 // The localisation key of a refused line's reason.
 QString motivo(EnvDotenvParser::Failure::Case reason);
 

@@ -53,7 +53,6 @@ void EnvImportPreviewModel::setTicked(int record, bool ticked) {
     if (line.record != record || line.ticked == ticked) continue;
     line.ticked = ticked;
     preview_.chosen += ticked ? 1 : -1;
-    if (line.altersLaunch) preview_.chosenAlteringLaunch += ticked ? 1 : -1;
     Q_EMIT dataChanged(index(row), index(row), {Qt::CheckStateRole});
   }
 }

@@ -16,7 +16,6 @@
 #include <QStringDecoder>
 #include <QTimer>
 
-#include "kit/widgets/confirmation_sheet.h"
 #include "kit/widgets/control_log.h"
 #include "kit/background_call.h"
 #include "kit/bounded_file.h"
@@ -166,9 +165,7 @@ void EnvImportSheet::refresh() {
   preview_->setVisible(preview.hasLines);
   summary_->setText(localizedFormat(QStringLiteral("Vault Import Summary"),
                                     {QString::number(preview.prontas.size()), QString::number(preview.recusadas.size())}));
-  QStringList launchNames;
-  for (const EnvImportRows::Ready& line : preview.prontas)
-    if (line.altersLaunch && !launchNames.contains(line.key)) launchNames.append(line.key);
+  const QStringList launchNames = EnvImportRows::launchAlteringKeys(preview, false);
   launchWarning_->setVisible(!launchNames.isEmpty());
   launchWarning_->setText(launchNames.isEmpty() ? QString()
                                                 : localizedFormat(QStringLiteral("Vault Import Launch Warning"),
@@ -264,9 +261,7 @@ void EnvImportSheet::lerArquivo(const QString& path) {
 
 void EnvImportSheet::importar() {
   if (launchQuestion_) return;
-  QStringList launchNames;
-  for (const EnvImportRows::Ready& line : model_->preview().prontas)
-    if (line.ticked && line.altersLaunch && !launchNames.contains(line.key)) launchNames.append(line.key);
+  const QStringList launchNames = EnvImportRows::launchAlteringKeys(model_->preview(), true);
   if (launchNames.isEmpty()) {
     merge();
     return;

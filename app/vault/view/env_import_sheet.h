@@ -14,7 +14,8 @@
 #include <QPointer>
 #include <QUrl>
 
-class ConfirmationSheet;
+#include "kit/widgets/confirmation_sheet.h"
+
 class EnvImportPreviewModel;
 class EnvVaultStore;
 class QCheckBox;

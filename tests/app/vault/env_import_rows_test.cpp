@@ -52,7 +52,9 @@ TEST(EnvImportRowsTest, NamesThatChangeHowProgramsStartStartUnticked) {
     const EnvImportRows::Preview ticked = EnvImportRows::preview(lines, ticks, {});
     EXPECT_TRUE(ticked.prontas[0].ticked);
     EXPECT_EQ(ticked.chosen, 2);
-    EXPECT_EQ(ticked.chosenAlteringLaunch, 1);
+    EXPECT_EQ(EnvImportRows::launchAlteringKeys(ticked, true), QStringList{c.key});
+    EXPECT_EQ(EnvImportRows::launchAlteringKeys(preview, true), QStringList{});
+    EXPECT_EQ(EnvImportRows::launchAlteringKeys(preview, false), QStringList{c.key});
     EXPECT_EQ(EnvImportRows::escolhidas(lines, ticks), (EnvPairList{{c.key, "x"}, {"OTHER", "y"}}));
   }
 }
