@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: test run deps build-test build-release clean check-hand-detector-reference fuzz-check
+.PHONY: test run install deps build-test build-release clean check-hand-detector-reference fuzz-check
 
 deps:
 	@scripts/install-deps.sh
@@ -32,6 +32,14 @@ build-release: deps
 ARGS ?=
 run: build-release
 	scripts/run-app.sh build/release/bin/ambrel $(ARGS)
+
+# Installs the release under PREFIX (~/.local unless given: make install PREFIX=/opt/ambrel): the
+# programs in PREFIX/bin, the app's libraries in PREFIX/lib/ambrel, the hand models, a desktop entry
+# and the icon under PREFIX/share. A prefix the user owns needs no sudo; the build's own list of the
+# files it wrote is build/release/install_manifest.txt.
+PREFIX ?= $(HOME)/.local
+install: build-release
+	cmake --install build/release --prefix "$(PREFIX)"
 
 # Benchmarks: `make bench-NAME` builds the release and runs bench/NAME/run.sh with the build folder.
 bench-%: build-release

@@ -14,6 +14,7 @@
 #include "kit/process/core_dumps.h"
 #include "kit/process/fatal_signal_log.h"
 #include "kit/paths.h"
+#include "kit/widgets/default_window_title.h"
 #include "platform/dbus/session_bus.h"
 
 #ifdef AMBREL_SANITIZE
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(AMBREL_VERSION));
   QApplication::setQuitOnLastWindowClosed(false);
+  // Sheets and dialogs without a title of their own are titled with the app's name as users read it.
+  DefaultWindowTitle::install(&app, QStringLiteral("Ambrel"));
 
   QCommandLineParser parser;
   parser.addHelpOption();

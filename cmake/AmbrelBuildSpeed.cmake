@@ -96,12 +96,28 @@ endfunction()
 function(ambrel_check_layers target sources_var)
   set(_stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.layers.stamp")
   set(_script "${PROJECT_SOURCE_DIR}/scripts/check-layers.py")
+  set(_shared "${PROJECT_SOURCE_DIR}/scripts/app_sources.py")
   set(_exceptions "${PROJECT_SOURCE_DIR}/scripts/layer-exceptions.txt")
   set(_order "${PROJECT_SOURCE_DIR}/scripts/feature-order.txt")
   add_custom_command(OUTPUT "${_stamp}"
-    COMMAND Python3::Interpreter "${_script}" --app "${CMAKE_CURRENT_SOURCE_DIR}" --stamp "${_stamp}"
-    DEPENDS ${${sources_var}} "${_script}" "${_exceptions}" "${_order}"
+    COMMAND Python3::Interpreter -B "${_script}" --app "${CMAKE_CURRENT_SOURCE_DIR}" --stamp "${_stamp}"
+    DEPENDS ${${sources_var}} "${_script}" "${_shared}" "${_exceptions}" "${_order}"
     COMMENT "Checking the floors of ${target}" VERBATIM)
   add_custom_target(${target}_layers DEPENDS "${_stamp}")
   add_dependencies(${target} ${target}_layers)
+endfunction()
+
+# Tooltips that may carry outside text without PlainTooltip::of (scripts/check-tooltips.py): checked
+# before the app library compiles, whenever a source or the list of allowed exceptions changes.
+function(ambrel_check_tooltips target sources_var)
+  set(_stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.tooltips.stamp")
+  set(_script "${PROJECT_SOURCE_DIR}/scripts/check-tooltips.py")
+  set(_shared "${PROJECT_SOURCE_DIR}/scripts/app_sources.py")
+  set(_exceptions "${PROJECT_SOURCE_DIR}/scripts/tooltip-exceptions.txt")
+  add_custom_command(OUTPUT "${_stamp}"
+    COMMAND Python3::Interpreter -B "${_script}" --app "${CMAKE_CURRENT_SOURCE_DIR}" --stamp "${_stamp}"
+    DEPENDS ${${sources_var}} "${_script}" "${_shared}" "${_exceptions}"
+    COMMENT "Checking the tooltips of ${target}" VERBATIM)
+  add_custom_target(${target}_tooltips DEPENDS "${_stamp}")
+  add_dependencies(${target} ${target}_tooltips)
 endfunction()

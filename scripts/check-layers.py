@@ -32,7 +32,10 @@ import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+from app_sources import app_files, reported, touch
+
+# Blanks only within the line: a match never starts on a blank line above the include.
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"]+)[>"]', re.M)
 
 # Floors, lowest first. A folder not named here is a feature (floor 3).
 FLOORS = {"kit": 0, "platform": 1, "transcripts": 2, "markdown": 2, "interaction": 4, "shell": 5}
@@ -263,25 +266,17 @@ class FeatureOrder:
                 f"{feature_of(source_unit)[0]} in {os.path.basename(self.path)}")
 
 
-def app_files(app):
-    files = []
-    for root, dirs, names in os.walk(app):
-        dirs[:] = sorted(d for d in dirs if d != "resources" and not d.startswith("."))
-        for name in sorted(names):
-            if name.endswith((".h", ".cpp")):
-                files.append(os.path.relpath(os.path.join(root, name), app).replace(os.sep, "/"))
-    return files
-
-
 def includes_of(text, rel, known):
     """(line, kind, target) for each include of the file `rel` whose text is given: kind is "app"
-    for a header of the app (target its path under app/), "system" for an angle-bracket header."""
+    for a header of the app (target its path under app/), "system" for any other angle-bracket
+    header. app/ is a public include folder, so an app header in angle brackets is the app's too;
+    only a quoted name is also looked up beside the including file."""
     here = os.path.dirname(rel)
     for match in INCLUDE.finditer(text):
         line = text.count("\n", 0, match.start()) + 1
         bracket, target = match.group(1), match.group(2)
         if bracket == "<":
-            yield line, "system", target
+            yield (line, "app", target) if target in known else (line, "system", target)
             continue
         for candidate in (target, os.path.normpath(os.path.join(here, target)).replace(os.sep, "/")):
             if candidate in known:
@@ -469,16 +464,11 @@ def main():
     parser.add_argument("--order", action="store_true")
     args = parser.parse_args()
     errors, graph, order = check(os.path.normpath(args.app), args.exceptions, args.feature_order)
-    for error in errors:
-        print(error, file=sys.stderr)
-    if errors:
-        print(f"check-layers: {len(errors)} include(s) against the floors", file=sys.stderr)
+    if reported(errors, f"check-layers: {len(errors)} include(s) against the floors"):
         return 1
     if args.order:
         print("\n".join(printed_order(graph, order)))
-    if args.stamp:
-        with open(args.stamp, "w", encoding="utf-8"):
-            pass
+    touch(args.stamp)
     return 0
 
 

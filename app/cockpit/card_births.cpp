@@ -6,6 +6,7 @@
 #include "cockpit/card_births.h"
 #include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_persistence.h"
 #include "cockpit/live_matching.h"
 #include "cockpit/publish_field.h"
@@ -37,31 +38,31 @@ QString firstFreeName(const QString& first, const QString& numbered, const QStri
 
 }  // namespace
 
-CardBirths::CardBirths(CardRegistry& registry, LiveMatching& live, CardFocus& focus, CockpitPersistence& persistence,
-                       QObject* parent)
-    : QObject(parent), cards_(registry), live_(live), focus_(focus), persistence_(persistence) {}
+CardBirths::CardBirths(CardRegistry& registry, LiveMatching& live, CardFocus& focus, CockpitLayoutState& layout,
+                       CockpitPersistence& persistence, QObject* parent)
+    : QObject(parent), cards_(registry), live_(live), focus_(focus), layout_(layout), persistence_(persistence) {}
 
 void CardBirths::setPendingPreflight(const std::optional<TendrelPreflightRequest>& request) {
   publishField(this, pendingPreflight_, request, &CardBirths::pendingPreflightChanged);
 }
 
-void CardBirths::newSession(const AmbrelConfig& config) {
-  if (cards_.terminated()) return;
+CockpitSession* CardBirths::newSession(const AmbrelConfig& config) {
+  if (cards_.terminated()) return nullptr;
   const auto folder = pickFolder ? pickFolder(localized(QStringLiteral("Cockpit New Session"))) : std::nullopt;
-  if (!folder) return;
+  if (!folder) return nullptr;
   if (config.isExperiment()) {
     // A supervised card opens once the preflight sheet has confirmed its launch settings.
     setPendingPreflight(TendrelPreflightRequest{*folder, config});
-    return;
+    return nullptr;
   }
-  openCard(*folder, CockpitPrefs::Program::agent, config);
+  return openCard(*folder, CockpitPrefs::Program::agent, config);
 }
 
-void CardBirths::newShell() {
-  if (cards_.terminated()) return;
+CockpitSession* CardBirths::newShell() {
+  if (cards_.terminated()) return nullptr;
   const auto folder = pickFolder ? pickFolder(localized(QStringLiteral("Cockpit New Shell"))) : std::nullopt;
-  if (!folder) return;
-  openCard(*folder, CockpitPrefs::Program::shell, AmbrelConfig::off());
+  if (!folder) return nullptr;
+  return openCard(*folder, CockpitPrefs::Program::shell, AmbrelConfig::off());
 }
 
 CockpitSession* CardBirths::openCardIn(const QString& folder, CockpitPrefs::Program program) {
@@ -80,8 +81,12 @@ CockpitSession* CardBirths::openCard(const QString& folder, CockpitPrefs::Progra
   CockpitSession* session = openFirst(new CockpitSession(creation, &cards_));
   // Its repository is listed at once, as a restore lists those of the cards it brings back.
   cards_.userStores().workspaces.ensureRepositoryLater(folder);
-  // What is typed next goes to the card just asked for, not to the button that asked.
-  focus_.darTecladoAo(session, CardFocus::kKeyboardTries);
+  // What is typed next goes to the card just asked for, not to the button that asked; with another
+  // card alone in the window, the new one takes its place there, or it would start unseen.
+  if (layout_.focused())
+    layout_.enterFullView(session->id());
+  else
+    focus_.darTecladoAo(session, CardFocus::kKeyboardTries);
   return session;
 }
 

@@ -21,6 +21,7 @@
 
 class CardFocus;
 class CardRegistry;
+class CockpitLayoutState;
 class CockpitPersistence;
 class CockpitSession;
 class LiveMatching;
@@ -29,16 +30,19 @@ struct EnvVault;
 class CardBirths : public QObject {
   Q_OBJECT
  public:
-  CardBirths(CardRegistry& registry, LiveMatching& live, CardFocus& focus, CockpitPersistence& persistence,
-             QObject* parent = nullptr);
+  CardBirths(CardRegistry& registry, LiveMatching& live, CardFocus& focus, CockpitLayoutState& layout,
+             CockpitPersistence& persistence, QObject* parent = nullptr);
 
   // The modal folder chooser: the path picked, or none when cancelled. None installed: none.
   std::function<std::optional<QString>(const QString& prompt)> pickFolder;
 
-  void newSession(const AmbrelConfig& config);
-  void newShell();
+  // The card opened in the folder picked; none when cancelled (or, supervised, while its preflight
+  // sheet asks).
+  CockpitSession* newSession(const AmbrelConfig& config);
+  CockpitSession* newShell();
   // A card of `program` in `folder` without asking for one: listed first, started, made the active
-  // terminal and persisted.
+  // terminal and persisted. Such a card is the user's: it takes the keyboard, and the full view
+  // when another card holds it.
   CockpitSession* openCardIn(const QString& folder, CockpitPrefs::Program program);
   // Lists the new card first, starts it, gives it the active terminal and persists.
   CockpitSession* openFirst(CockpitSession* session);
@@ -68,6 +72,7 @@ class CardBirths : public QObject {
   CardRegistry& cards_;
   LiveMatching& live_;
   CardFocus& focus_;
+  CockpitLayoutState& layout_;
   CockpitPersistence& persistence_;
   std::optional<TendrelPreflightRequest> pendingPreflight_;
 };

@@ -63,6 +63,11 @@ void CockpitPoll::start() {
   QPointer<LiveMatching> matching(&live_);
   cards_.userStores().groups.setAwaitingClaim(
       [matching](const LiveSession& live) { return matching && matching->awaitingClaim(live); });
+  // A member asleep in a card stays its group's: a session woken before it in its folder (its own
+  // fork, say) is not taken into the group in its place.
+  cards_.userStores().groups.setHeldFolder([matching](const QString& sessionId) -> std::optional<QString> {
+    return matching ? matching->heldFolder(sessionId) : std::nullopt;
+  });
   if (ticker_) return;
   ticker_ = new PollTicker(this);
   Q_EMIT tickerChanged();

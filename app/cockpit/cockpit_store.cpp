@@ -82,7 +82,7 @@ void CockpitStore::createParts() {
   layout_ = std::make_unique<CockpitLayoutState>(cards, *focus_);
   links_ = std::make_unique<CardLinks>(cards, *live_, *titles_);
   persistence_ = std::make_unique<CockpitPersistence>(cards, *live_, *layout_);
-  births_ = std::make_unique<CardBirths>(cards, *live_, *focus_, *persistence_);
+  births_ = std::make_unique<CardBirths>(cards, *live_, *focus_, *layout_, *persistence_);
   drawers_ = std::make_unique<CardDrawers>(cards, *focus_, *layout_, *births_);
   cacheBars_ = std::make_unique<CacheBars>(cards, *live_, reader, clock);
   probes_ = std::make_unique<CacheProbes>(cards, *cacheBars_, reader, clock);

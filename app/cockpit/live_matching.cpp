@@ -262,6 +262,16 @@ bool LiveMatching::awaitingClaim(const LiveSession& live) const {
   return false;
 }
 
+std::optional<QString> LiveMatching::heldFolder(const QString& sessionId) const {
+  for (const CockpitSession* session : cards_.sessions()) {
+    if (!session->program().isAgent() || session->forkFromResume() || resolved_.contains(session->id())) continue;
+    // A card whose agent ended holds nothing: a new session in its folder may take its place.
+    if (!session->isDeferred() && session->state().kind == CockpitSession::State::Kind::exited) continue;
+    if (session->resumeSessionId() == sessionId) return session->cwd();
+  }
+  return std::nullopt;
+}
+
 // ---- cards leaving play
 
 void LiveMatching::forgetSample(const CockpitSession& session) {

@@ -81,6 +81,9 @@ class LiveMatching : public QObject {
   void claimGroups(const QHash<QUuid, LiveSession>& resolved);
   // A live session whose card was opened for a group and has not claimed it yet.
   bool awaitingClaim(const LiveSession& live) const;
+  // The folder of the first agent card not paired yet (asleep, or still starting) that resumes
+  // `sessionId` itself, not as the origin of a fork; none when no card does.
+  std::optional<QString> heldFolder(const QString& sessionId) const;
 
   // A card leaving play: its process sample and its pairing go.
   void forgetSample(const CockpitSession& session);

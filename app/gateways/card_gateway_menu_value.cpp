@@ -6,6 +6,7 @@
 #include "gateways/vertex_vault.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/text/outside_text.h"
 
 using CardModelMenu::CompactItem;
 
@@ -73,7 +74,7 @@ QList<CompactItem> CardGatewayMenuValue::itensCompactos(const GatewayCatalog& ca
   const auto add = [&](const QString& id, std::optional<qint64> window) {
     if (!CardModelMenu::isOfferableId(id)) return;
     const bool on = choice.kind == ModelChoice::Kind::openRouter && choice.id == id;
-    rows.append(CompactItem::toggle(CardModelMenu::menuText(id), on, ModelChoice::openRouter(id, window),
+    rows.append(CompactItem::toggle(OutsideText::menuText(id), on, ModelChoice::openRouter(id, window),
                                     ModelChoice::automatic()));
   };
   if (!listed.isEmpty()) {

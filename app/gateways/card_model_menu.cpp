@@ -29,17 +29,6 @@ bool isOfferableId(const QString& id) {
   return true;
 }
 
-QString menuText(const QString& text) {
-  QString out;
-  out.reserve(text.size() + 4);
-  for (const QChar c : text) {
-    if (c == QLatin1Char('&')) out += QStringLiteral("&&");
-    else if (isControl(c.unicode()) || (c.unicode() >= 0x80 && c.unicode() <= 0x9F)) out += QLatin1Char(' ');
-    else out += c;
-  }
-  return out;
-}
-
 QString shownBaseURL(const QString& url) {
   const QUrl parsed(url.trimmed());
   if (!parsed.isValid()) return {};

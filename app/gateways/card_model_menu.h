@@ -16,7 +16,7 @@ namespace CardModelMenu {
 struct CompactItem {
   enum class Kind { section, toggle, submenu, divider, configure };
   Kind kind = Kind::divider;
-  QString title;  // localized, or the outside text as given (see menuText)
+  QString title;  // localized, or the outside text as given (see OutsideText::menuText)
   bool on = false;
   ModelChoice whenOn;
   ModelChoice whenOff;
@@ -38,10 +38,6 @@ QList<CompactItem> firstSection(const ModelChoice& choice);
 // Whether a model id may be offered and passed to the agent: not empty, no C0 control character,
 // DEL, line or paragraph separator, and not beginning with "-" (which would read as a flag).
 bool isOfferableId(const QString& id);
-
-// An outside text as a menu item's text: "&" doubled (else it marks a mnemonic), tabs and other
-// control characters as spaces (a tab starts the shortcut column).
-QString menuText(const QString& text);
 
 // A base URL as help texts show it: without user info, query and fragment, which may hold a key.
 QString shownBaseURL(const QString& url);

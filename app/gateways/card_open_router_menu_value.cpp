@@ -4,6 +4,7 @@
 #include "gateways/open_router_list_rules.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/text/outside_text.h"
 
 using CardModelMenu::CompactItem;
 
@@ -42,7 +43,7 @@ QString CardOpenRouterMenuValue::ajuda() const {
 
 CompactItem CardOpenRouterMenuValue::itemCompacto(const OpenRouterCatalog::Model& model) const {
   const bool on = choice.kind == ModelChoice::Kind::openRouter && choice.id == model.id;
-  return CompactItem::toggle(CardModelMenu::menuText(OpenRouterListRules::displayName(model)), on,
+  return CompactItem::toggle(OutsideText::menuText(OpenRouterListRules::displayName(model)), on,
                              ModelChoice::openRouter(model.id, model.contextLength), ModelChoice::automatic());
 }
 
@@ -69,7 +70,7 @@ QList<CompactItem> CardOpenRouterMenuValue::itensCompactos(const OpenRouterCatal
   if (!groups.isEmpty()) {
     items.append(CompactItem::section(localized(QStringLiteral("Cockpit OpenRouter Others Section"))));
     for (const OpenRouterListRules::VendorGroup& group : groups) {
-      CompactItem submenu{CompactItem::Kind::submenu, CardModelMenu::menuText(group.fornecedor), false, {}, {}, {}};
+      CompactItem submenu{CompactItem::Kind::submenu, OutsideText::menuText(group.fornecedor), false, {}, {}, {}};
       for (const OpenRouterCatalog::Model& model : group.modelos) submenu.children.append(itemCompacto(model));
       items.append(submenu);
     }

@@ -85,6 +85,16 @@ const WorkGroup* groupById(const QList<WorkGroup>& groups, const QString& id) {
 
 }  // namespace
 
+QStringList GroupAnnouncer::Known::members() const {
+  QStringList all = peers + resting;
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+bool GroupAnnouncer::Known::sameSituation(const Known& other) const {
+  return groupId == other.groupId && groupName == other.groupName && members() == other.members();
+}
+
 GroupAnnouncer::GroupAnnouncer(WorkGroupStore& store, QString file) : store_(store), file_(std::move(file)) {
   load();
 }
@@ -126,8 +136,8 @@ std::optional<QString> GroupAnnouncer::mensagem(const Known& para, const std::op
                           "that group is no longer yours to write to.");
   }
   if (antes && antes->groupId == para.groupId) {
-    const QStringList joined = missingFrom(para.peers, antes->peers);
-    const QStringList left = missingFrom(antes->peers, para.peers);
+    const QStringList joined = missingFrom(para.members(), antes->members());
+    const QStringList left = missingFrom(antes->members(), para.members());
     if (joined.isEmpty() && left.isEmpty()) return std::nullopt;
     QString changes;
     if (!joined.isEmpty()) changes += QStringLiteral("joined: ") + joined.join(QStringLiteral(", "));
@@ -204,12 +214,12 @@ void GroupAnnouncer::sync(const QList<WorkGroup>& groups, const QList<LiveSessio
       std::sort(current.resting.begin(), current.resting.end());
     }
     const auto settled = known_.constFind(session.sessionId);
-    if (settled != known_.cend() && *settled == current) {
+    if (settled != known_.cend() && settled->sameSituation(current)) {
       pendentes_.remove(session.sessionId);
       continue;
     }
     const auto pending = pendentes_.constFind(session.sessionId);
-    if (pending == pendentes_.cend() || !(pending->estado == current)) {
+    if (pending == pendentes_.cend() || !pending->estado.sameSituation(current)) {
       pendentes_.insert(session.sessionId, Pending{current, now});
       continue;
     }
@@ -219,7 +229,12 @@ void GroupAnnouncer::sync(const QList<WorkGroup>& groups, const QList<LiveSessio
     changed = true;
   }
   const qsizetype before = known_.size();
-  known_.removeIf([&](const auto& entry) { return !handled.contains(entry.key()); });
+  // A member not running now (asleep in its card, or not woken yet after a relaunch) keeps what it
+  // was told while its group exists, so that waking it tells it nothing it knows.
+  known_.removeIf([&](const auto& entry) {
+    if (handled.contains(entry.key())) return false;
+    return !entry.value().groupId || !groupById(groups, *entry.value().groupId);
+  });
   pendentes_.removeIf([&](const auto& entry) { return !handled.contains(entry.key()); });
   if (changed || known_.size() != before) save();
 }

@@ -1,7 +1,10 @@
-// Tells live agent sessions, in one background message, when their work group or their live
-// peers in it change, once the change has held for 7 seconds; the message also names the members
-// not running then, so a member woken beside a sleeping one is not told it is alone. What each session was last told is
-// kept in ~/.ambrel/group-announced.json, so a restart tells nobody again. Main thread only.
+// Tells live agent sessions, in one background message, when their work group or its members
+// change, once the change has held for 7 seconds; the message names which members run then and
+// which do not, so a member woken beside a sleeping one is not told it is alone. A member that only
+// starts or stops (wakes, sleeps, ends) changes nothing to tell: each message costs the agent a
+// turn. What each session was last told is kept in ~/.ambrel/group-announced.json, also while it
+// does not run, as long as its group exists, so a relaunch that wakes the members one by one tells
+// nobody again. Main thread only.
 #pragma once
 
 #include <QDateTime>
@@ -26,6 +29,10 @@ class GroupAnnouncer {
     QStringList peers;    // sorted display names of the other live members
     QStringList resting{};  // sorted names of the other members, not running now (asleep, ended)
     bool operator==(const Known&) const = default;
+    // The other members, running or not, sorted.
+    QStringList members() const;
+    // The same group, under the same name, with the same members: nothing to tell.
+    bool sameSituation(const Known& other) const;
   };
   struct Pending {
     Known estado;

@@ -57,7 +57,7 @@ bool WorkGroupStore::claim(const QString& sessionId, const QString& cwd, const Q
     std::map<QString, GroupMemberRecord> roster = target->roster.value_or(std::map<QString, GroupMemberRecord>{});
     QStringList pruned;
     for (const auto& [key, record] : roster)
-      if (record.cwd == cwd && key != sessionId && !liveIds.contains(key)) pruned.append(key);
+      if (record.cwd == cwd && key != sessionId && !liveIds.contains(key) && !heldFolder(key)) pruned.append(key);
     for (const QString& key : pruned) {
       roster.erase(key);
       target->sessionIds.removeAll(key);
@@ -79,14 +79,21 @@ bool WorkGroupStore::claim(const QString& sessionId, const QString& cwd, const Q
 
 bool WorkGroupStore::adoptInto(WorkGroup& group, const QList<LiveSession>& live,
                                const QHash<QString, const LiveSession*>& byId, QSet<QString>& claimed) {
-  QStringList liveMembers;
-  for (const QString& id : group.sessionIds)
-    if (byId.contains(id)) liveMembers.append(id);
+  // The members still there: running, or held asleep by a card that will resume them.
+  QStringList present;
+  QSet<QString> presentFolders;
+  for (const QString& id : group.sessionIds) {
+    if (const LiveSession* live = byId.value(id)) {
+      present.append(id);
+      presentFolders.insert(live->cwd);
+    } else if (const std::optional<QString> folder = heldFolder(id)) {
+      present.append(id);
+      presentFolders.insert(*folder);
+    }
+  }
   QStringList adopted;
   for (const QString& folder : group.workspaces) {
-    const bool covered = std::any_of(liveMembers.begin(), liveMembers.end(),
-                                     [&](const QString& id) { return byId.value(id)->cwd == folder; });
-    if (covered) continue;
+    if (presentFolders.contains(folder)) continue;
     QStringList candidates;
     for (const LiveSession& s : live)
       if (s.cwd == folder && !claimed.contains(s.sessionId) && !candidates.contains(s.sessionId) &&
@@ -97,13 +104,13 @@ bool WorkGroupStore::adoptInto(WorkGroup& group, const QList<LiveSession>& live,
     claimed.insert(candidates.first());
   }
   if (adopted.isEmpty()) return false;
-  group.sessionIds = liveMembers + adopted;
+  group.sessionIds = present + adopted;
   std::map<QString, GroupMemberRecord> roster = group.roster.value_or(std::map<QString, GroupMemberRecord>{});
   const QDateTime now = IsoDate::wholeSeconds(clock_());
   for (const QString& id : adopted) {
     const LiveSession& session = *byId.value(id);
     std::erase_if(roster, [&](const auto& entry) {
-      return entry.second.cwd == session.cwd && !byId.contains(entry.first);
+      return entry.second.cwd == session.cwd && !byId.contains(entry.first) && !heldFolder(entry.first);
     });
     roster[id] = GroupMemberRecord{session.cwd, sessionLabel(session), now};
   }

@@ -79,6 +79,11 @@ class WorkGroupStore : public QObject {
   // Sessions for which this holds (a card opened for a group and not yet claimed) are left to
   // `claim` instead of being adopted by another group.
   void setAwaitingClaim(std::function<bool(const LiveSession&)> predicate) { awaitingClaim_ = std::move(predicate); }
+  // The folder of a session that is not running but that a card holds to resume (a card asleep, or
+  // waking); none for any other. Such a member is still the group's: it keeps its place and its
+  // folder, so a newcomer there (its own fork, say) is neither adopted in its stead nor prunes it.
+  using HeldFolder = std::function<std::optional<QString>(const QString& sessionId)>;
+  void setHeldFolder(HeldFolder heldFolder) { heldFolder_ = std::move(heldFolder); }
 
   // Documents.
   static QString slug(const QString& name, const QSet<QString>& taken);
@@ -118,6 +123,9 @@ class WorkGroupStore : public QObject {
   void change(const std::function<bool()>& apply);
   void detach(const QString& sessionId, const QString& cwd);
   WorkGroup* find(const QString& id);
+  std::optional<QString> heldFolder(const QString& sessionId) const {
+    return heldFolder_ ? heldFolder_(sessionId) : std::nullopt;
+  }
   bool adoptInto(WorkGroup& group, const QList<LiveSession>& live, const QHash<QString, const LiveSession*>& byId,
                  QSet<QString>& claimed);
   bool refreshRecords(WorkGroup& group, const QHash<QString, const LiveSession*>& firstById);
@@ -127,6 +135,7 @@ class WorkGroupStore : public QObject {
   GroupDocuments documents_;
   QList<WorkGroup> groups_;
   std::function<bool(const LiveSession&)> awaitingClaim_;
+  HeldFolder heldFolder_;
   mutable NotesIndexCache notesIndexes_;
   FileStamp stamp_;  // of the index as last read or written here
 };

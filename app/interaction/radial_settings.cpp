@@ -5,7 +5,7 @@
 #include "kit/settings_values.h"
 
 RadialSettings::RadialSettings(QObject* parent)
-    : QObject(parent), radialStyleSolid_(SettingsValues::readBool(QSettings(), kRadialStyleSolid, false)) {}
+    : QObject(parent), radialStyleSolid_(SettingsValues::readBool(QSettings(), kRadialStyleSolid, kDefault)) {}
 
 void RadialSettings::setRadialStyleSolid(bool value) {
   if (value == radialStyleSolid_) return;

@@ -12,7 +12,9 @@
 
 struct ReportDay {
   double day = 0;  // the start of the calendar day, seconds since 1970
-  DateInterval box;
+  DateInterval box;  // the working-hours box cut to the report's range
+  // The whole working-hours box of the day, uncut; absent when it equals `box`.
+  std::optional<DateInterval> wholeBox;
   QList<ActivitySegment> segments;
   QList<DateInterval> cockpit;
   double workingOutside = 0;  // seconds
@@ -21,6 +23,9 @@ struct ReportDay {
 
   // Lists tell days apart by their start.
   double id() const { return day; }
+  // The hours a bar spreads the day over: the whole box, so a day the range cuts (today in a
+  // range that ends now) keeps the hour scale of the full days beside it.
+  DateInterval span() const { return wholeBox.value_or(box); }
   // Seconds of `band` over the day's segments; a segment ending before it starts adds nothing.
   double total(ReportBand band) const;
 

@@ -102,6 +102,7 @@ QList<ReportDay> days(const QList<ActivitySegment>& segments, const QList<DateIn
     ReportDay day;
     day.day = dayStart;
     day.box = *box;
+    if (*wholeBox != *box) day.wholeBox = *wholeBox;
     day.segments = ActivitySegmenter::clip(daySessionSegments, *box) +
                    ActivitySegmenter::clip(picked(gapSegments, gapsByDay[d]), *box);
     const double wholeDayWork = bandTotal(ActivitySegmenter::clip(daySessionSegments, {dayStart, nextStart}), ReportBand::working);

@@ -68,9 +68,9 @@ void FileTreeStore::startRead(const QString& key, const QString& worktreePath) {
 
 FileTreeStore::StatusRead FileTreeStore::readStatus(const QString& worktreePath) {
   StatusRead read;
-  read.filtersLeftOut = GitWorktrees::filterDrivers(worktreePath);
-  const GitWorktrees::Output output = GitWorktrees::runRead(
-      GitWorktrees::readCommand(worktreePath, GitWorktrees::statusArguments(), read.filtersLeftOut));
+  const GitWorktrees::GitRead gitRead = GitWorktrees::readCommand(worktreePath, GitWorktrees::statusArguments());
+  read.filtersLeftOut = gitRead.drivers;
+  const GitWorktrees::Output output = GitWorktrees::runRead(gitRead);
   read.ok = output.status == 0;
   if (read.ok) {
     read.map = GitFileStatusParser::map(GitFileStatusParser::parse(output.rawOut, worktreePath));

@@ -31,7 +31,9 @@
 #include "kit/localization_manager.h"
 #include "kit/settings_values.h"
 #include "kit/toaster.h"
+#include "kit/widgets/button_keys.h"
 #include "kit/widgets/floating_panel.h"
+#include "kit/widgets/focus_ring_style.h"
 #include "kit/widgets/theme_recolor.h"
 #include "kit/widgets/folder_access_dialogs.h"
 #include "kit/widgets/toast_panel.h"
@@ -194,11 +196,14 @@ void install() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  // First, so that the palettes set after it apply over the style.
+  FocusRingStyle::install();
   Toaster::shared().setMessageFilter([](const QString& text) { return EnvRedactor::redact(text); });
   ToastPanel::shared();
   FloatingPanel::setStickyMarker(&X11StickyWindow::mark);
   CaptureService::setWindowHider(&CaptureWindowHider::hideForCapture);
   installAppearance();
+  ButtonKeys::install();
   FolderAccessDialogs::install();
   KeychainConsentAlert::install();
   ResumeConflictAlert::install();

@@ -93,7 +93,7 @@ std::optional<QString> DesktopPermissionSources::missing(Permission permission) 
 
 // The recogniser serves the dictation language only with its model installed.
 bool DesktopPermissionSources::speechModelMissing() const {
-  const QLocale locale = dictationLocale_ ? dictationLocale_() : QLocale::system();
+  const QLocale locale = dictationLocale_ ? dictationLocale_() : SpeechLocale::fromCode({});
   return !SpeechLocale::recognizable(locale) || !SphinxDecoder::installed(SphinxDecoder::defaultConfig());
 }
 

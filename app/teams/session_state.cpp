@@ -16,12 +16,17 @@ EstadoDaSessao estado(bool inativo, const LiveSession* live) {
   return live->isWorking() ? EstadoDaSessao::working : EstadoDaSessao::idle;
 }
 
+EstadoDaSessao estado(bool cardAsleep, bool inativo, const LiveSession* live) {
+  return cardAsleep ? EstadoDaSessao::asleep : estado(inativo, live);
+}
+
 QString helpKey(EstadoDaSessao estado) {
   switch (estado) {
     case EstadoDaSessao::closed: return QStringLiteral("Sidebar Status Closed");
     case EstadoDaSessao::idle: return QStringLiteral("Sidebar Status Idle");
     case EstadoDaSessao::working: return QStringLiteral("Sidebar Status Working");
     case EstadoDaSessao::waiting: return QStringLiteral("Sidebar Status Waiting");
+    case EstadoDaSessao::asleep: return QStringLiteral("Sidebar Status Asleep");
   }
   return {};
 }

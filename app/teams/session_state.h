@@ -1,5 +1,6 @@
 // The state a Teams sidebar row shows for an agent session: closed (not running), idle, working
-// or waiting for the user, read from the live sessions of the last tick. Pure; main thread.
+// or waiting for the user, read from the live sessions of the last tick, or asleep when the row's
+// card is asleep (as the navigator shows it: not running, waking on a click). Pure; main thread.
 #pragma once
 
 #include <QList>
@@ -8,7 +9,7 @@
 
 #include "live/live_session.h"
 
-enum class EstadoDaSessao { closed, idle, working, waiting };
+enum class EstadoDaSessao { closed, idle, working, waiting, asleep };
 
 namespace SessionState {
 
@@ -17,6 +18,8 @@ namespace SessionState {
 EstadoDaSessao estado(const std::optional<QString>& sessionId, bool inativo, const QList<LiveSession>& live);
 // The same state from the live session already found for the id (none: idle).
 EstadoDaSessao estado(bool inativo, const LiveSession* live);
+// A row whose card is asleep shows that first; otherwise as above.
+EstadoDaSessao estado(bool cardAsleep, bool inativo, const LiveSession* live);
 // The tooltip key of each state.
 QString helpKey(EstadoDaSessao estado);
 

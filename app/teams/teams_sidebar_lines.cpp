@@ -51,7 +51,8 @@ TeamsLine sessionLine(const LinesIn& in, const TeamsLinesIndex& index, const QSt
   line.selected = card && in.focused == card->id();
   line.program = programOf(in, card);
   line.inativo = inativo;
-  line.estado = SessionState::estado(inativo, sessionId ? index.liveById.value(*sessionId) : nullptr);
+  line.estado = SessionState::estado(card && card->isDeferred(), inativo,
+                                     sessionId ? index.liveById.value(*sessionId) : nullptr);
   return line;
 }
 

@@ -2,9 +2,10 @@
 
 namespace SpeechLocale {
 
-QLocale fromCode(const QString& code) {
-  if (code.isEmpty()) return QLocale::system();
-  return QLocale(code);
+QLocale fromCode(const QString& code, const QLocale& system) {
+  const QLocale locale = code.isEmpty() ? system : QLocale(code);
+  if (locale.language() == QLocale::C) return QLocale(QLocale::English, QLocale::UnitedStates);
+  return locale;
 }
 
 QString spokenCode(const QLocale& locale) {

@@ -3,6 +3,9 @@
 #include <QList>
 #include <utility>
 
+#include "kit/text/native_name.h"
+#include "worktrees/git_submodules.h"
+
 namespace GitWorktrees {
 namespace {
 
@@ -13,6 +16,14 @@ bool makesDiffs(const QString& command) {
   static const QStringList commands{QStringLiteral("diff"),       QStringLiteral("log"),
                                     QStringLiteral("show"),       QStringLiteral("diff-files"),
                                     QStringLiteral("diff-index"), QStringLiteral("diff-tree")};
+  return commands.contains(command);
+}
+
+// The commands that compare the worktree with the index, and so run git in each checked-out
+// submodule to tell whether its content changed.
+bool looksInsideSubmodules(const QString& command) {
+  static const QStringList commands{QStringLiteral("status"), QStringLiteral("diff"), QStringLiteral("diff-files"),
+                                    QStringLiteral("diff-index")};
   return commands.contains(command);
 }
 
@@ -30,6 +41,9 @@ qsizetype commandIndex(const QStringList& arguments) {
 QList<Setting> readSettings(const QStringList& drivers) {
   QList<Setting> settings{{QStringLiteral("core.fsmonitor"), QStringLiteral("false")},
                           {QStringLiteral("diff.external"), QString()},
+                          // A submodule's change as one line: another form runs git's diff in
+                          // the submodule, with its textconv and diff programs.
+                          {QStringLiteral("diff.submodule"), QStringLiteral("short")},
                           {QStringLiteral("log.showSignature"), QStringLiteral("false")}};
   for (const QString& name : drivers) {
     const QString prefix = QStringLiteral("filter.") + name + QLatin1Char('.');
@@ -65,11 +79,18 @@ GitRead readCommand(const QString& folder, const QStringList& arguments, const Q
   read.arguments = QStringList{QStringLiteral("-C"), folder, QStringLiteral("--no-pager")} + command;
   read.options.timeout = timeout;
   read.options.environment = configEnvironment(readSettings(drivers));
+  read.drivers = drivers;
   return read;
 }
 
 GitRead readCommand(const QString& folder, const QStringList& arguments, std::chrono::milliseconds timeout) {
-  return readCommand(folder, arguments, filterDrivers(folder), timeout);
+  const qsizetype at = commandIndex(arguments);
+  if (at < 0 || !looksInsideSubmodules(arguments[at])) return readCommand(folder, arguments, filterDrivers(folder), timeout);
+  const SubmoduleScan scan = scanSubmodules(folder);
+  GitRead read = readCommand(folder, arguments, scan.drivers, timeout);
+  // A submodule the scan could not follow as git would: git then looks inside none.
+  if (!scan.complete) read.arguments.insert(commandIndex(read.arguments) + 1, QStringLiteral("--ignore-submodules=dirty"));
+  return read;
 }
 
 Output runRead(const GitRead& read) { return runTool(gitPath(), read.arguments, read.options); }
@@ -78,19 +99,28 @@ Output runGitRead(const QString& folder, const QStringList& arguments, std::chro
   return runRead(readCommand(folder, arguments, timeout));
 }
 
-QStringList filterDrivers(const QString& folder) {
-  const Output listed = runGit(folder, {QStringLiteral("config"), QStringLiteral("--null"), QStringLiteral("--name-only"),
-                                        QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")});
-  QStringList names;
-  if (listed.status != 0) return names;
-  // Each key is filter.<name>.<setting>; the name may itself hold dots.
-  for (const QByteArray& key : listed.rawOut.split('\0')) {
+ReadConfig readConfig(const QString& folder) {
+  const Output listed = runGit(folder, {QStringLiteral("config"), QStringLiteral("--null"), QStringLiteral("--get-regexp"),
+                                        QStringLiteral("^filter\\.|^core\\.worktree$")});
+  ReadConfig config;
+  if (listed.status != 0) return config;
+  // Each entry is the key, then a newline and the value when it has one.
+  for (const QByteArray& entry : listed.rawOut.split('\0')) {
+    const qsizetype newline = entry.indexOf('\n');
+    const QByteArray key = newline < 0 ? entry : entry.left(newline);
+    if (key == "core.worktree") {
+      config.worktree = NativeName::decode(newline < 0 ? QByteArray() : entry.mid(newline + 1));
+      continue;
+    }
+    // Each other key is filter.<name>.<setting>; the name may itself hold dots, and any byte.
     const qsizetype last = key.lastIndexOf('.');
     if (last <= 7) continue;
-    const QString name = QString::fromUtf8(key.mid(7, last - 7));
-    if (!names.contains(name)) names.append(name);
+    const QString name = NativeName::decode(key.mid(7, last - 7));
+    if (!config.drivers.contains(name)) config.drivers.append(name);
   }
-  return names;
+  return config;
 }
+
+QStringList filterDrivers(const QString& folder) { return readConfig(folder).drivers; }
 
 }  // namespace GitWorktrees

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <optional>
 
 #include "worktrees/git_tool_runner.h"
 
@@ -18,18 +19,23 @@ namespace GitWorktrees {
 struct GitRead {
   QStringList arguments;
   ToolOptions options;
+  QStringList drivers;  // the filter drivers its environment leaves out
 };
 
 // The read of `arguments` (git's own options such as "--literal-pathspecs" first, then the
 // command and its arguments) in `folder`, with `drivers` as the repository's filter drivers.
 // Before the command: "-C" `folder` and "--no-pager"; right after a command that can make a
 // diff (diff, log, show and the diff plumbing): "--no-ext-diff" and "--no-textconv". The
-// environment carries the configuration that wins over the repository's: core.fsmonitor
-// false, diff.external empty, log.showSignature false, and for each driver its clean, smudge
+// environment carries the configuration that wins over the repository's, and over each
+// submodule's, since git hands it to the git it runs there: core.fsmonitor false, diff.external
+// empty, diff.submodule short, log.showSignature false, and for each driver its clean, smudge
 // and process commands blank and required false.
 GitRead readCommand(const QString& folder, const QStringList& arguments, const QStringList& drivers,
                     std::chrono::milliseconds timeout = kQueryDeadline);
-// The same with the filter drivers listed now (one `git config` run).
+// The same with the filter drivers listed now: one `git config` run; for a command that
+// compares the worktree with the index (status, diff, diff-files, diff-index), those of every
+// submodule checked out in it too (scanSubmodules), and "--ignore-submodules=dirty" after the
+// command when the scan is not complete.
 GitRead readCommand(const QString& folder, const QStringList& arguments,
                     std::chrono::milliseconds timeout = kQueryDeadline);
 
@@ -38,8 +44,15 @@ Output runRead(const GitRead& read);
 Output runGitRead(const QString& folder, const QStringList& arguments,
                   std::chrono::milliseconds timeout = kQueryDeadline);
 
-// The names of the filter drivers git's configuration defines for `folder` (every scope, its
-// includes too); reading the configuration runs none of them.
+// What the configuration git reads for `folder` holds that a read must know (every scope, its
+// includes too; reading it runs none of its programs): its filter drivers' names, and the
+// worktree core.worktree names (relative to the git folder), when it names one.
+struct ReadConfig {
+  QStringList drivers;
+  std::optional<QString> worktree;
+};
+ReadConfig readConfig(const QString& folder);
+// readConfig's drivers.
 QStringList filterDrivers(const QString& folder);
 
 }  // namespace GitWorktrees

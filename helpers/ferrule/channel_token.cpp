@@ -7,8 +7,9 @@
 
 namespace ChannelToken {
 
-const char* const kNoRandomBytesLine =
-    "✗ não consegui ler /dev/urandom para gerar o token do canal.";
+const HelperLanguage::Text kNoRandomBytesLine = {
+    "✗ não consegui ler /dev/urandom para gerar o token do canal.",
+    "✗ could not read /dev/urandom to make the channel's token."};
 
 std::optional<std::string> makeToken() {
   const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);

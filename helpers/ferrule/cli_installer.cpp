@@ -14,9 +14,12 @@
 #include "ferrule/output.h"
 #include "ferrule/private_file.h"
 #include "ferrule/state_folder.h"
+#include "language/helper_language.h"
 
 namespace CliInstaller {
 namespace {
+
+using HelperLanguage::say;
 
 constexpr const char* kMarker = "# ambrel: ambrel-claude";
 constexpr const char* kPathLine =
@@ -70,7 +73,8 @@ bool appendToRegularFile(const std::string& path, const char* line) {
 void addPathLine(const std::string& home, Output& output) {
   const std::string name = startUpFileName(std::getenv("SHELL"));
   if (name.empty()) {
-    output.logErr("→ ~/.local/bin não está no PATH: adicione-o no arquivo de início do seu shell");
+    output.logErr(say({"→ ~/.local/bin não está no PATH: adicione-o no arquivo de início do seu shell",
+                       "→ ~/.local/bin is not on the PATH: add it in your shell's start-up file"}));
     return;
   }
   const std::string file = home + "/" + name;
@@ -78,9 +82,11 @@ void addPathLine(const std::string& home, Output& output) {
   PrivateFile::read(file, text, SIZE_MAX);
   if (text.find(kMarker) != std::string::npos) return;
   if (appendToRegularFile(file, kPathLine))
-    output.logErr("→ adicionei ~/.local/bin ao PATH no ~/" + name + " (abra um novo terminal)");
+    output.logErr(say({"→ adicionei ~/.local/bin ao PATH no ~/{} (abra um novo terminal)",
+                       "→ added ~/.local/bin to the PATH in ~/{} (open a new terminal)"}, {name}));
   else
-    output.logErr("✗ não consegui adicionar ~/.local/bin ao PATH no ~/" + name + ": " + std::strerror(errno));
+    output.logErr(say({"✗ não consegui adicionar ~/.local/bin ao PATH no ~/{}: {}",
+                       "✗ could not add ~/.local/bin to the PATH in ~/{}: {}"}, {name, std::strerror(errno)}));
 }
 
 // The stored target of the link at `path`, or none when nothing or no link is there.
@@ -126,16 +132,16 @@ void runInstallCLI() {
   if (::lstat(link.c_str(), &info) == 0) {
     std::string stored;
     if (S_ISLNK(info.st_mode) && readLink(link, stored) && stored == target) {
-      output.logErr("✓ ambrel-claude já instalado em " + link);
+      output.logErr(say({"✓ ambrel-claude já instalado em {}", "✓ ambrel-claude already installed in {}"}, {link}));
       std::exit(0);
     }
     if (!S_ISDIR(info.st_mode)) ::unlink(link.c_str());
   }
   if (::symlink(target.c_str(), link.c_str()) != 0) {
-    output.logErr("✋ falha ao criar " + link + ": " + std::strerror(errno));
+    output.logErr(say({"✋ falha ao criar {}: {}", "✋ could not create {}: {}"}, {link, std::strerror(errno)}));
     std::exit(1);
   }
-  output.logErr("✓ ambrel-claude instalado: " + link + " → " + target);
+  output.logErr(say({"✓ ambrel-claude instalado: {} → {}", "✓ ambrel-claude installed: {} → {}"}, {link, target}));
   std::exit(0);
 }
 

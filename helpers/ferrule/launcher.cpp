@@ -17,10 +17,12 @@
 #include "ferrule/pty_proxy.h"
 #include "ferrule/session_takeover.h"
 #include "ferrule/state_folder.h"
+#include "language/helper_language.h"
 
 namespace Launcher {
 namespace {
 
+using HelperLanguage::say;
 using nlohmann::json;
 using nlohmann::ordered_json;
 
@@ -34,12 +36,16 @@ void handleOpenSessions(const std::vector<json>& open, bool take, Output& output
   if (open.empty()) return;
   const std::string count = std::to_string(open.size());
   if (!take) {
-    output.logErr("ℹ️  Já existe sessão-canal nesta pasta (" + count + ").");
-    output.logErr("   Subindo mais uma — cada uma tem porta e socket próprios.");
-    output.logErr("   Use 'ambrel-claude --take' se a intenção era substituir a que está aberta.");
+    output.logErr(say({"ℹ️  Já existe sessão-canal nesta pasta ({}).",
+                       "ℹ️  A channel session is already open in this folder ({})."}, {count}));
+    output.logErr(say({"   Subindo mais uma — cada uma tem porta e socket próprios.",
+                       "   Starting one more — each has its own port and socket."}));
+    output.logErr(say({"   Use 'ambrel-claude --take' se a intenção era substituir a que está aberta.",
+                       "   Use 'ambrel-claude --take' if you meant to replace the one that is open."}));
     return;
   }
-  output.logErr("→ --take: encerrando " + count + " sessão(ões) desta pasta…");
+  output.logErr(say({"→ --take: encerrando {} sessão(ões) desta pasta…", "→ --take: ending {} session(s) of this folder…"},
+                    {count}));
   for (const json& entry : open) SessionTakeover::endSession(entry);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   ChannelRegistry::pruneRegistry();
@@ -60,7 +66,7 @@ ordered_json serverEnvironment(const std::string& folder, const std::string& ins
   } else if (const std::optional<std::string> fresh = ChannelToken::makeToken()) {
     env["ZB_CHANNEL_TOKEN"] = *fresh;
   } else {
-    output.logErr(ChannelToken::kNoRandomBytesLine);
+    output.logErr(say(ChannelToken::kNoRandomBytesLine));
     std::exit(1);
   }
   return env;
@@ -118,13 +124,14 @@ void runLaunch(ProcessValues& values, bool take, const std::vector<std::string>&
   const ordered_json env = serverEnvironment(folder, values.gInstance, injectPath, output);
   const std::string configPath = StateFolder::mcpDir() + "/" + values.gInstance + ".json";
   if (!writeConfig(mcpConfig(ExecutablePath::realBinaryPath(), env), configPath)) {
-    output.logErr("falha ao montar --mcp-config");
+    output.logErr(say({"falha ao montar --mcp-config", "could not write --mcp-config"}));
     std::exit(1);
   }
 
-  output.logErr("ambrel-claude → claude + canal (projeto: " +
-                ProcessValues::lastPathComponent(folder) + ")");
-  output.logErr("  responda '1' na confirmação do canal de desenvolvimento · não use Ctrl-Z");
+  output.logErr(say({"ambrel-claude → claude + canal (projeto: {})", "ambrel-claude → claude + channel (project: {})"},
+                    {ProcessValues::lastPathComponent(folder)}));
+  output.logErr(say({"  responda '1' na confirmação do canal de desenvolvimento · não use Ctrl-Z",
+                     "  answer '1' when asked to confirm the development channel · do not use Ctrl-Z"}));
   PtyProxy::runProxy(values, agentCommandLine(configPath, passthrough), injectPath, configPath);
 }
 

@@ -7,8 +7,8 @@ Invocation parse(const std::vector<std::string>& args) {
   const size_t count = args.empty() ? 0 : args.size() - 1;  // arguments after the program path
   if (count == 0) return invocation;
   const std::string& first = args[1];
-  if (first == "--install") {
-    invocation.mode = Mode::install;
+  if (first == "--install" || first == "--uninstall") {
+    invocation.mode = first == "--install" ? Mode::install : Mode::uninstall;
     if (count >= 2) invocation.installBase = args[2];
     return invocation;
   }

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "language/helper_language.h"
+
 struct Config {
   static constexpr double defaultWait = 590;
-  static constexpr const char* statusMessage = "Aguardando gesto (ambrel)...";
+  // The line the agent's terminal shows while a hook waits.
+  static constexpr HelperLanguage::Text statusMessage{"Aguardando gesto (ambrel)...", "Waiting for a gesture (ambrel)..."};
 
   std::string home;        // HOME as given (even empty), else the user's home from the system
   std::string socketPath;  // AMBREL_SOCKET, else home + "/.ambrel/hook.sock"

@@ -11,6 +11,8 @@
 //   "PermissionRequest": [{"matcher": ".*", "hooks": [{"type": "command", "command": <form>,
 //                          "timeout": 600, "statusMessage": "Aguardando gesto (ambrel)..."}]}]
 //   "PreToolUse": the same with the matcher "AskUserQuestion"; "Stop": the same with ".*".
+// The status message is the line the agent's terminal shows while pawlet waits, in the helpers'
+// language ("Waiting for a gesture (ambrel)..." in English).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -20,7 +22,7 @@ namespace Installer {
 
 struct Result {
   int status = 0;      // 0 when the settings file was written, else 1
-  std::string output;  // "Instalado em: <path>\n" on success
+  std::string output;  // "Instalado em: <path>\n" (or its English form) on success
   std::string error;   // why it failed
 };
 
@@ -45,5 +47,15 @@ bool merge(nlohmann::json& settings, const std::string& command, std::string* er
 // replaced only while it is still the version the merge read: a change made meanwhile (the agent
 // keeps this file too) is read and merged again, up to a bound; past it nothing is changed.
 Result install(const std::string& base, const std::string& command);
+
+// Removes pawlet's hook objects (any pawlet path, as merge does) from the three events, a group
+// they leave empty, an event they leave empty and "hooks" when they leave it empty; every other
+// event, group, hook and member stays. Returns how many hook objects went.
+size_t removeEntries(nlohmann::json& settings);
+
+// Uninstalls from <base>/.claude/settings.json, the reverse of install with the same care for a
+// file the agent writes meanwhile. A missing file, or one that holds no pawlet hook, is left as
+// it is (status 0); a file that cannot be read as a JSON object is refused (status 1).
+Result uninstall(const std::string& base);
 
 }  // namespace Installer

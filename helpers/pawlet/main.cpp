@@ -1,4 +1,4 @@
-// pawlet: the agent's permission, question and stop hook, and its installer.
+// pawlet: the agent's permission, question and stop hook, and its installer and uninstaller.
 #include <csignal>
 #include <unistd.h>
 
@@ -28,6 +28,11 @@ int main(int argc, char** argv) {
     case CommandLine::Mode::install: {
       const std::string base = invocation.installBase.empty() ? config.home : invocation.installBase;
       const Installer::Result result = Installer::install(base, Installer::commandPath(config.args[0]));
+      return finish(result.status, result.output, result.error.empty() ? "" : "pawlet: " + result.error + "\n");
+    }
+    case CommandLine::Mode::uninstall: {
+      const Installer::Result result =
+          Installer::uninstall(invocation.installBase.empty() ? config.home : invocation.installBase);
       return finish(result.status, result.output, result.error.empty() ? "" : "pawlet: " + result.error + "\n");
     }
     case CommandLine::Mode::status: {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "language/helper_language.h"
 #include "posix_io.h"
 
 namespace SettingsFile {
@@ -139,12 +140,12 @@ Loaded load(const std::string& path) {
   }
   loaded.existed = true;
   if (file.state == PosixIo::FileState::unreadable) {
-    loaded.error = failure("não foi possível ler", path, file.error);
+    loaded.error = failure(HelperLanguage::say({"não foi possível ler", "cannot read"}), path, file.error);
     return loaded;
   }
   nlohmann::json parsed = nlohmann::json::parse(file.bytes, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
-    loaded.error = path + " não é um objeto JSON";
+    loaded.error = path + HelperLanguage::say({" não é um objeto JSON", " is not a JSON object"});
     return loaded;
   }
   loaded.ok = true;
@@ -168,7 +169,7 @@ Replacement replace(const std::string& path, const std::string& bytes, const Loa
   const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : modeForNewFile();
   PendingFile temporary;
   if (!temporary.write(target, bytes, mode)) {
-    if (error) *error = failure("não foi possível gravar", target, temporary.error);
+    if (error) *error = failure(HelperLanguage::say({"não foi possível gravar", "cannot write"}), target, temporary.error);
     return Replacement::failed;
   }
   if (!sameVersion(PosixIo::readFile(target), read)) return Replacement::changed;
@@ -176,7 +177,7 @@ Replacement replace(const std::string& path, const std::string& bytes, const Loa
   if (step == SwapStep::unsupported) step = renameIn(temporary, target, read);
   if (step == SwapStep::changed) return Replacement::changed;
   if (step == SwapStep::failed || !temporary.flush()) {
-    if (error) *error = failure("não foi possível gravar", target, temporary.error);
+    if (error) *error = failure(HelperLanguage::say({"não foi possível gravar", "cannot write"}), target, temporary.error);
     return Replacement::failed;
   }
   return Replacement::replaced;

@@ -6,6 +6,8 @@ import sys
 import tempfile
 import unittest
 
+from planted_tree import plant
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 SCRIPT = os.path.join(SOURCE, "scripts", "check-doc-links.py")
@@ -25,11 +27,7 @@ SOUND = {
 
 def run_check(tree):
     with tempfile.TemporaryDirectory() as root:
-        for rel, text in tree.items():
-            path = os.path.join(root, rel)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
+        plant(root, tree)
         run = subprocess.run([sys.executable, SCRIPT, "--root", root], capture_output=True, text=True)
         return run.returncode, run.stdout
 

@@ -7,6 +7,8 @@ import tempfile
 import textwrap
 import unittest
 
+from planted_tree import plant
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 SCRIPT = os.path.join(SOURCE, "scripts", "check-layers.py")
@@ -42,17 +44,10 @@ SOUND_ORDER = "live\ncockpit\n\n[views]\ncockpit\n"
 def run_check(tree, exceptions="", order=SOUND_ORDER):
     with tempfile.TemporaryDirectory() as root:
         app = os.path.join(root, "app")
-        for rel, text in tree.items():
-            path = os.path.join(app, rel)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
+        plant(app, tree)
         listed = os.path.join(root, "exceptions.txt")
-        with open(listed, "w", encoding="utf-8") as f:
-            f.write(textwrap.dedent(exceptions))
         ordered = os.path.join(root, "feature-order.txt")
-        with open(ordered, "w", encoding="utf-8") as f:
-            f.write(order)
+        plant(root, {"exceptions.txt": textwrap.dedent(exceptions), "feature-order.txt": order})
         done = subprocess.run([sys.executable, SCRIPT, "--app", app, "--exceptions", listed,
                                "--feature-order", ordered, "--order"],
                               capture_output=True, text=True, check=False)
@@ -108,6 +103,18 @@ class CheckLayersTest(unittest.TestCase):
             "a circle through an allowed include": (
                 planted(**THROUGH_EXCEPTION),
                 "folders include each other in a circle: cockpit -> cockpit/view -> cockpit"),
+            "an upward include in angle brackets": (
+                planted(**{"kit/paths.h": "#pragma once\n#include <live/live_session.h>\n"}),
+                "app/kit/paths.h:2: includes live/live_session.h, which is on a higher floor"),
+            "the cockpit store in angle brackets": (
+                planted(**{"phone/snapshot.h": "#pragma once\n#include <cockpit/cockpit_store.h>\n"}),
+                "app/phone/snapshot.h:2: includes cockpit/cockpit_store.h, which only"),
+            "an include below blank lines": (
+                planted(**{"kit/paths.h": '#pragma once\n\n\n  \n#include "live/live_session.h"\n'}),
+                "app/kit/paths.h:5: includes live/live_session.h"),
+            "an angle-bracket include below blank lines": (
+                planted(**{"kit/paths.h": "#pragma once\n\n\t\n# include <live/live_session.h>\n"}),
+                "app/kit/paths.h:4: includes live/live_session.h"),
         }
         for name, (tree, expected) in cases.items():
             with self.subTest(name):
@@ -126,6 +133,11 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(code, 1, out)
         self.assertIn("folders include each other in a circle: cockpit -> groups -> cockpit", out)
         self.assertIn("app/groups/sidebar/actions.cpp:1 includes cockpit/card_names.h", out)
+        # The same straddle with the header in angle brackets, which resolves through app/.
+        bracketed = dict(straddle, **{"groups/sidebar/actions.cpp": "\n#include <cockpit/card_names.h>\n"})
+        code, out = run_check(bracketed, order="groups\nlive\ncockpit\n[views]\ncockpit\n")
+        self.assertEqual(code, 1, out)
+        self.assertIn("app/groups/sidebar/actions.cpp:2 includes cockpit/card_names.h", out)
         # A feature's own sub-folders, and a kit folder's, may include each other freely.
         joined = planted(**{"cockpit/cache/profiles.h": '#pragma once\n#include "cockpit/cockpit_names.h"\n',
                             "cockpit/cockpit_names.h": '#pragma once\n#include "cockpit/cache/profiles.h"\n',

@@ -2,6 +2,8 @@
 // what the registry and its socket log say of it.
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <optional>
@@ -36,5 +38,17 @@ struct FakeAgent {
     return testenv::readFile(testenv::home() + QStringLiteral("/.fake-claude/%1.socket").arg(pid()));
   }
 };
+
+// What every fake agent of this HOME wrote to its records ending in `suffix` (".input" for the
+// bytes typed into its terminal, ".socket" for those sent to its messaging socket), together.
+inline QByteArray recordedByAll(const QString& suffix) {
+  QByteArray all;
+  const QDir records(testenv::home() + QStringLiteral("/.fake-claude"));
+  for (const QString& name : records.entryList({QStringLiteral("*") + suffix}, QDir::Files)) {
+    QFile file(records.filePath(name));
+    if (file.open(QIODevice::ReadOnly)) all += file.readAll();
+  }
+  return all;
+}
 
 }  // namespace testagent

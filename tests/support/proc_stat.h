@@ -53,4 +53,13 @@ inline bool hasMapped(qint64 pid, const QByteArray& name) {
   return false;
 }
 
+// The resident set of the process in KiB (VmRSS of /proc/<pid>/status); -1 when unreadable.
+inline qint64 residentKiB(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
 }  // namespace proctest

@@ -85,4 +85,8 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+bool chooseAppLanguage(const QString& home, const QString& code) {
+  return writeFile(home + "/.config/Ambrel/ambrel.conf", "[General]\nuiLanguage=" + code.toUtf8() + "\n");
+}
+
 }  // namespace testenv

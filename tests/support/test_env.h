@@ -21,6 +21,10 @@ bool installFakeAgent();
 QByteArray readFile(const QString& path);
 // Writes the file whole, making its folder first; false when that fails.
 bool writeFile(const QString& path, const QByteArray& bytes);
+// Writes the app's settings file under `home` (~/.config/Ambrel/ambrel.conf, as QSettings keeps
+// it) with the interface language `code` ("pt", "en") chosen, as the app's settings window leaves
+// it; the helpers print their lines in that language. False when it cannot be written.
+bool chooseAppLanguage(const QString& home, const QString& code);
 // Spins the Qt event loop until the predicate holds or the time runs out; returns the predicate.
 // The default is generous: a wait that succeeds ends at once, and a loaded two-core CI machine
 // running sanitizer builds in parallel can take seconds to schedule a thread.

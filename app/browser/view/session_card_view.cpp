@@ -19,6 +19,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/text/outside_text.h"
+#include "kit/widgets/plain_tooltip.h"
 
 using SessionCardTexts::MenuEntry;
 
@@ -164,7 +165,7 @@ bool SessionCardView::event(QEvent* event) {
     event->ignore();
   } else {
     // Outside texts (needs, details, paths) as plain text.
-    QToolTip::showText(help->globalPos(), text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")), this);
+    QToolTip::showText(help->globalPos(), PlainTooltip::of(text), this);
   }
   return true;
 }

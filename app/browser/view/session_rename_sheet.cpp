@@ -11,6 +11,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/toaster.h"
+#include "kit/widgets/field_selection.h"
 
 SessionRenameSheet::SessionRenameSheet(SessionCard card, SessionsStore* store, QWidget* parent)
     : QDialog(parent), card_(std::move(card)), store_(store) {
@@ -56,7 +57,7 @@ SessionRenameSheet::SessionRenameSheet(SessionCard card, SessionsStore* store, Q
     if (rename_->isEnabled()) commit();
   });
   showRenamable();
-  name_->selectAll();
+  FieldSelection::selectWhole(*name_);
   name_->setFocus();
 }
 

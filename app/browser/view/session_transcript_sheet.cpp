@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "browser/session_card_texts.h"
@@ -14,6 +15,7 @@
 #include "kit/theme.h"
 #include "kit/toaster.h"
 #include "markdown/view/markdown_text.h"
+#include "markdown/view/markdown_text_view.h"
 #include "usage/usage_format.h"
 #include "kit/text/outside_text.h"
 
@@ -41,9 +43,9 @@ SessionTranscriptSheet::SessionTranscriptSheet(SessionCard card, QList<Transcrip
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::WindowModal);
   setWindowTitle(OutsideText::oneLine(card_.displayName(), 200));
-  setFixedWidth(520);
+  setFixedWidth(kWidth);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(16, 16, 16, 16);
+  layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   layout->setSpacing(12);
   auto* header = new QHBoxLayout;
   header->setSpacing(4);
@@ -58,12 +60,15 @@ SessionTranscriptSheet::SessionTranscriptSheet(SessionCard card, QList<Transcrip
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setFixedHeight(360);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The bubbles' text wraps at the width left beside the bar, whether or not the bar shows.
+  const int textWidth = kWidth - 2 * kMargin - 2 * kBubbleInset - scroll->verticalScrollBar()->sizeHint().width();
   auto* body = new QWidget(scroll);
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
   const QDateTime at = now ? now() : QDateTime::currentDateTime();
-  for (const TranscriptMessage& m : messages_) column->addWidget(message(m, at, body));
+  for (const TranscriptMessage& m : messages_) column->addWidget(message(m, at, textWidth, body));
   column->addStretch(1);
   scroll->setWidget(body);
   layout->addWidget(scroll);
@@ -81,14 +86,15 @@ SessionTranscriptSheet::SessionTranscriptSheet(SessionCard card, QList<Transcrip
   layout->addLayout(footer);
 }
 
-QWidget* SessionTranscriptSheet::message(const TranscriptMessage& m, const QDateTime& now, QWidget* parent) {
+QWidget* SessionTranscriptSheet::message(const TranscriptMessage& m, const QDateTime& now, int textWidth,
+                                         QWidget* parent) {
   auto* box = new QWidget(parent);
   box->setObjectName(QStringLiteral("sessions.transcriptMessage"));
   box->setAttribute(Qt::WA_StyledBackground);
   box->setStyleSheet(QStringLiteral("#sessions\\.transcriptMessage { background: %1; border-radius: 8px; }")
                          .arg(Theme::Colors::rowFill().name(QColor::HexArgb)));
   auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(8, 8, 8, 8);
+  column->setContentsMargins(kBubbleInset, kBubbleInset, kBubbleInset, kBubbleInset);
   column->setSpacing(4);
   auto* row = new QHBoxLayout;
   row->setSpacing(4);
@@ -98,8 +104,20 @@ QWidget* SessionTranscriptSheet::message(const TranscriptMessage& m, const QDate
   row->addWidget(lineLabel(time, 10, Theme::Colors::textTertiary(), box));
   row->addStretch(1);
   column->addLayout(row);
-  column->addWidget(new MarkdownText(m.text, MarkdownText::Style::compact, box));
+  column->addWidget(messageText(m.text, textWidth, box));
   return box;
+}
+
+// The rendered text sized to its whole height at the bubble's width: a text view placed in a
+// layout as it is gets no height there, and the bubble would show only its role and time.
+MarkdownText* SessionTranscriptSheet::messageText(const QString& text, int width, QWidget* parent) {
+  auto* rendered = new MarkdownText(text, MarkdownText::Style::compact, parent);
+  rendered->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  rendered->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  rendered->setFixedTextWidth(width);
+  // A new scheme builds the document again in other colours only, at the same height.
+  rendered->setFixedSize(width, rendered->heightForWidth(width));
+  return rendered;
 }
 
 QString SessionTranscriptSheet::copiedText(const QList<TranscriptMessage>& messages) {

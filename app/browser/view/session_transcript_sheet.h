@@ -12,6 +12,7 @@
 #include "catalog/session_card.h"
 #include "catalog/transcript_message.h"
 
+class MarkdownText;
 class QPushButton;
 
 class SessionTranscriptSheet : public QDialog {
@@ -30,7 +31,12 @@ class SessionTranscriptSheet : public QDialog {
   void copy();
 
  private:
-  QWidget* message(const TranscriptMessage& message, const QDateTime& now, QWidget* parent);
+  static constexpr int kWidth = 520;
+  static constexpr int kMargin = 16;
+  static constexpr int kBubbleInset = 8;
+
+  QWidget* message(const TranscriptMessage& message, const QDateTime& now, int textWidth, QWidget* parent);
+  static MarkdownText* messageText(const QString& text, int width, QWidget* parent);
 
   SessionCard card_;
   QList<TranscriptMessage> messages_;

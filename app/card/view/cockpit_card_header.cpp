@@ -47,6 +47,7 @@
 #include "cockpit/card_registry.h"
 #include "vault/user_stores.h"
 #include "kit/text/outside_text.h"
+#include "kit/widgets/field_selection.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ void CockpitCardHeader::startRename() {
   refresh();
   if (field_->isVisible()) {
     field_->setFocus(Qt::OtherFocusReason);
-    field_->selectAll();
+    FieldSelection::selectWhole(*field_);
   }
 }
 

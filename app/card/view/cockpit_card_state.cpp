@@ -67,6 +67,11 @@ QColor surface(bool supervised, bool cold) {
   return cold ? Theme::Colors::tendrelColdSurface() : Theme::Colors::tendrelSurface();
 }
 
+QColor veil(ColorScheme scheme) {
+  if (scheme == ColorScheme::dark) return QColor::fromRgbF(0, 0, 0, 0.32f);
+  return Theme::withOpacity(Theme::Colors::background.resolve(scheme), 0.45);
+}
+
 Border border(const BorderInputs& in) {
   const QColor accent = Theme::Colors::accent();
   if (in.keyboardSelection) return {accent, 3, false, true};

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "groups/work_group.h"
+#include "kit/theme.h"
 #include "kit/widgets/card_chrome.h"
 
 class CardFocus;
@@ -42,6 +43,10 @@ std::optional<QColor> groupColor(const CockpitSession& session, const LiveMatchi
 // CardChrome::cold or ::tendrel on a supervised card, none otherwise.
 std::optional<CardChrome> chrome(bool supervised, bool cold);
 QColor surface(bool supervised, bool cold);
+// The veil over a dimmed card's terminal: black at 32 % in the dark appearance; in the light one
+// the page's background at 45 %, so a light terminal fades towards the page and its text stays
+// readable instead of turning into a grey block.
+QColor veil(ColorScheme scheme);
 
 struct Border {
   QColor color;

@@ -278,7 +278,7 @@ void CockpitCardView::refreshLook() {
     decoration.border = *look.group;
     decoration.borderWidth = 1.5;
   }
-  if (look.dimmed) decoration.veil = QColor::fromRgbF(0, 0, 0, kVeilOpacity);
+  if (look.dimmed) decoration.veil = CockpitCardState::veil(look.scheme);
   if (host_ && host_->terminal()) host_->terminal()->setDecoration(decoration);
   placeholder_->setDecoration(decoration);
   update();

@@ -41,7 +41,6 @@ class CockpitCardView : public QWidget {
   static constexpr int kPadding = 8;
   static constexpr qreal kRadius = 12;
   static constexpr qreal kTerminalRadius = 8;
-  static constexpr double kVeilOpacity = 0.32;
   static constexpr int kCompactOverlayHeight = 340;
 
   CockpitCardView(CockpitSession* session, const CardViewParts& parts, QWidget* parent = nullptr);

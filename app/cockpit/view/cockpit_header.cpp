@@ -27,6 +27,7 @@
 #include "kit/theme.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
+#include "kit/widgets/plain_tooltip.h"
 
 CockpitHeader::CockpitHeader(CockpitStore* store, std::optional<QString> worktreePath, bool shellChrome, QWidget* parent)
     : QWidget(parent), store_(store), worktreePath_(std::move(worktreePath)), shellChrome_(shellChrome) {
@@ -80,7 +81,7 @@ QPushButton* CockpitHeader::addStartButton(QWidget* row, const QString& name, co
   auto* button = new QPushButton(localized(key), row);
   button->setObjectName(name);
   const QString help = helpKey.isEmpty() ? QString() : localized(helpKey);
-  button->setToolTip(help);
+  button->setToolTip(PlainTooltip::of(help));
   // A start whose sheet or store operation is not part of this build yet is shown disabled.
   button->setEnabled(enabled);
   // In a narrow window the start buttons give way before the layout controls do.
@@ -127,7 +128,7 @@ void CockpitHeader::setCompact(bool compact) {
                                   : QIcon());
     QString tip = start.help;
     if (compact) tip = start.help.isEmpty() || start.help == start.label ? start.label : start.label + u'\n' + start.help;
-    start.button->setToolTip(tip);
+    start.button->setToolTip(PlainTooltip::of(tip));
   }
 }
 

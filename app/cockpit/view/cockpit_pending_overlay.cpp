@@ -19,6 +19,7 @@
 #include "kit/widgets/click_press.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbol_view.h"
+#include "kit/widgets/plain_tooltip.h"
 
 namespace {
 
@@ -175,11 +176,11 @@ void CockpitPendingOverlay::addPermissionActions(bool disconnected) {
   const QString warning = risky ? localizedFormat(QStringLiteral("Denylist Warning"), {*risky}) : QString();
   QPushButton* allow = addButton(row, localized(QStringLiteral("Allow")), !disconnected && !risky);
   allow->setDefault(true);
-  allow->setToolTip(warning);
+  allow->setToolTip(PlainTooltip::of(warning));
   connect(allow, &QPushButton::clicked, this, [this] { answer(Decision::allow); });
   if (!compact_ && decision_->standingPermissionRule) {
     QPushButton* always = addButton(row, localized(QStringLiteral("Always")), !disconnected && !risky);
-    always->setToolTip(warning);
+    always->setToolTip(PlainTooltip::of(warning));
     connect(always, &QPushButton::clicked, this, [this] { answer(Decision::allowAlways); });
   }
   connect(addButton(row, localized(QStringLiteral("Deny")), !disconnected), &QPushButton::clicked, this,

@@ -156,9 +156,8 @@ QWidget* CockpitWindowView::buildWorkbench() {
   NavigatorToolbarButton* allCards = workbench_->navigator()->addToolbarButton(
       QStringLiteral("rectangle.grid.2x2"), localized(QStringLiteral("Workbench All Cards Hint")),
       localized(QStringLiteral("Workbench All Cards")), [view] { view->setAllCardsShown(!view->allCardsShown()); });
-  // A newcomer looks here for where sessions start: the pointer's tooltip says it too.
-  allCards->setToolTip(localized(QStringLiteral("Workbench All Cards")) + QStringLiteral(": ") +
-                       localized(QStringLiteral("Workbench All Cards Hint")));
+  // A newcomer looks here for where sessions start: the button's hint names it and says so. It has
+  // no tooltip of its own, which would show beside the hint.
   allCards->setAccessibleName(localized(QStringLiteral("Workbench All Cards")));
   view->onAllCardsChanged = [allCards](bool shown) { allCards->setActive(shown); };
   view->setAllCardsToggle(allCards);

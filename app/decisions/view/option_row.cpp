@@ -9,6 +9,7 @@
 #include "kit/widgets/symbols.h"
 #include "decisions/view/row_metrics.h"
 #include "kit/display_fonts.h"
+#include "kit/widgets/plain_tooltip.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void OptionRow::setSpec(const RowSpec& spec) {
   if (old.progress != spec.progress) progress_.moveTo(spec.progress, isVisible());
   highlight_.moveTo(spec.highlighted ? 1 : 0, isVisible());
   if (textChanged) updateGeometry();
-  if (old.help != spec.help) setToolTip(spec.help);
+  if (old.help != spec.help) setToolTip(PlainTooltip::of(spec.help));
   update();
 }
 

@@ -5,6 +5,7 @@
 #include "fleet/fleet_texts.h"
 #include "kit/display_fonts.h"
 #include "kit/theme.h"
+#include "kit/widgets/plain_tooltip.h"
 
 FleetLampView::FleetLampView(std::optional<FleetState> state, int count, QWidget* parent)
     : FleetClickable(parent), state_(state) {
@@ -31,7 +32,7 @@ FleetLampView::FleetLampView(std::optional<FleetState> state, int count, QWidget
 void FleetLampView::setCount(int count) {
   if (count == count_ && !toolTip().isEmpty()) return;
   count_ = count;
-  setToolTip(state_ ? FleetTexts::lampHelp(*state_, count) : FleetTexts::alertLampHelp(count));
+  setToolTip(PlainTooltip::of(state_ ? FleetTexts::lampHelp(*state_, count) : FleetTexts::alertLampHelp(count)));
   update();
 }
 

@@ -11,6 +11,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/symbols.h"
 #include "kit/widgets/session_program_icon.h"
+#include "kit/widgets/plain_tooltip.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ FleetRowView::FleetRowView(const FleetRow& row, bool selected, QWidget* parent)
   setFixedHeight(kHeight);
   setMinimumWidth(120);
   syncCacheBar();
-  setToolTip(FleetTexts::rowHelp(row_.name, selected_));
+  setToolTip(PlainTooltip::of(FleetTexts::rowHelp(row_.name, selected_)));
 }
 
 void FleetRowView::setRow(const FleetRow& row, bool selected) {
@@ -45,7 +46,7 @@ bool FleetRowView::takeRow(const FleetRow& row, bool selected) {
   row_ = row;
   selected_ = selected;
   syncCacheBar();
-  if (retip) setToolTip(FleetTexts::rowHelp(row_.name, selected_));
+  if (retip) setToolTip(PlainTooltip::of(FleetTexts::rowHelp(row_.name, selected_)));
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/session_program_icon.h"
 #include "usage/usage_palette.h"
+#include "kit/widgets/plain_tooltip.h"
 
 RaceRowView::RaceRowView(const RaceStanding& standing, bool selected, const QDateTime& now, QWidget* parent)
     : FleetClickable(parent), standing_(standing), selected_(selected), now_(now) {
@@ -22,7 +23,7 @@ RaceRowView::RaceRowView(const RaceStanding& standing, bool selected, const QDat
     shownBar_ = value.toDouble();
     update();
   });
-  setToolTip(FleetTexts::raceHelp(standing_));
+  setToolTip(PlainTooltip::of(FleetTexts::raceHelp(standing_)));
 }
 
 double RaceRowView::barWidth(double fraction, double track) {
@@ -43,7 +44,7 @@ void RaceRowView::setStanding(const RaceStanding& standing, bool selected, const
   standing_ = standing;
   selected_ = selected;
   now_ = now;
-  if (retip) setToolTip(FleetTexts::raceHelp(standing_));
+  if (retip) setToolTip(PlainTooltip::of(FleetTexts::raceHelp(standing_)));
   update();
 }
 

@@ -16,6 +16,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/model_field_parts.h"
 #include "kit/widgets/symbols/vault_symbols.h"
+#include "kit/text/outside_text.h"
 
 GatewayModelField::GatewayModelField(const QString& titulo, const QString& ajuda, std::optional<QString> baseURL,
                                      GatewayCatalog* catalog, QWidget* parent)
@@ -96,7 +97,7 @@ void GatewayModelField::refreshListButton() {
   else if (list_->menu()->isVisible()) fillMenu();
 }
 
-// One entry per id, its text as CardModelMenu::menuText makes it (an "&" shown as it is rather
+// One entry per id, its text as OutsideText::menuText makes it (an "&" shown as it is rather
 // than as a shortcut mark); a pick is told through the menu's one signal, not a connection per
 // entry (a submenu's picks reach it too). The entries stay until the list changes: adding
 // thousands to a menu and measuring them is the costly part of opening it.
@@ -116,7 +117,7 @@ void GatewayModelField::fillMenu() {
     fillGroups();
     return;
   }
-  for (const QString& id : std::as_const(menuIds_)) menu->addAction(CardModelMenu::menuText(id));
+  for (const QString& id : std::as_const(menuIds_)) menu->addAction(OutsideText::menuText(id));
 }
 
 // As few runs as the limit allows, all of one size but the last: 101 ids make two of 51 and
@@ -128,8 +129,8 @@ void GatewayModelField::fillGroups() {
   for (qsizetype first = 0; first < menuIds_.size(); first += groupSize_) {
     const qsizetype last = std::min(first + groupSize_, menuIds_.size()) - 1;
     auto* group = new QMenu(localizedFormat(QStringLiteral("Gateway Model Range"),
-                                            {CardModelMenu::menuText(menuIds_.at(first)),
-                                             CardModelMenu::menuText(menuIds_.at(last))}),
+                                            {OutsideText::menuText(menuIds_.at(first)),
+                                             OutsideText::menuText(menuIds_.at(last))}),
                             menu);
     connect(group, &QMenu::aboutToShow, this, [this, group, first] { fillGroup(group, first); });
     groups_.append(group);
@@ -140,7 +141,7 @@ void GatewayModelField::fillGroups() {
 void GatewayModelField::fillGroup(QMenu* group, qsizetype first) {
   if (!group->isEmpty()) return;
   const qsizetype end = std::min(first + groupSize_, menuIds_.size());
-  for (qsizetype at = first; at < end; ++at) group->addAction(CardModelMenu::menuText(menuIds_.at(at)));
+  for (qsizetype at = first; at < end; ++at) group->addAction(OutsideText::menuText(menuIds_.at(at)));
 }
 
 // The entry's place among the ids: its menu's first id (none for the top of a short list) plus

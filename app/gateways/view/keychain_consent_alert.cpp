@@ -1,6 +1,5 @@
 #include "gateways/view/keychain_consent_alert.h"
 
-#include <QCoreApplication>
 #include <QPushButton>
 
 #include "kit/localization_manager.h"
@@ -11,7 +10,6 @@ namespace KeychainConsentAlert {
 KeychainConsent::Decision ask() {
   ConfirmationSheet alert;
   alert.setText(localized(QStringLiteral("Keychain Alert Title")));
-  alert.setWindowTitle(QCoreApplication::applicationName());
   alert.setInformativeText(localized(QStringLiteral("Keychain Consent Text")) + QStringLiteral("\n\n") +
                            localized(QStringLiteral("Usage Only Text")) + QStringLiteral("\n\n") +
                            localized(QStringLiteral("Refuse Keychain")));

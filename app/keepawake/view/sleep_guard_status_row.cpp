@@ -9,6 +9,7 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/widgets/plain_tooltip.h"
 
 SleepGuardStatusRow::SleepGuardStatusRow(SleepGuard& sleepGuard, PowerHoldCoordinator& powerHold, QWidget* parent)
     : QWidget(parent), sleepGuard_(sleepGuard), powerHold_(powerHold) {
@@ -34,7 +35,7 @@ void SleepGuardStatusRow::refresh(int shownSeconds, bool dragging) {
   }
   const bool counting = active && !locked && !refused_ && (dragging ? shownSeconds > 0 : shownSeconds >= 1);
   countdownText_ = counting ? SleepGuardTrackScale::countdown(shownSeconds) : QString();
-  setToolTip(powerHold_.assertionNotHeld() ? localized(QStringLiteral("Sleep Guard Not Held")) : heldByText());
+  setToolTip(powerHold_.assertionNotHeld() ? localized(QStringLiteral("Sleep Guard Not Held")) : PlainTooltip::of(heldByText()));
   update();
 }
 

@@ -10,6 +10,7 @@
 #include "keepawake/sleep_guard.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/widgets/plain_tooltip.h"
 
 namespace Scale = SleepGuardTrackScale;
 
@@ -31,7 +32,7 @@ QString SleepGuardTrack::helpAt(const QPoint& point) const {
 bool SleepGuardTrack::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);
   const auto* help = static_cast<QHelpEvent*>(event);
-  QToolTip::showText(help->globalPos(), helpAt(help->pos()), this);
+  QToolTip::showText(help->globalPos(), PlainTooltip::of(helpAt(help->pos())), this);
   return true;
 }
 

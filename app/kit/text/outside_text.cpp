@@ -34,4 +34,6 @@ QString oneLine(const QString& text, qsizetype maxChars) {
   return line.left(limit);  // a pair at the limit is cut like any unit
 }
 
+QString menuText(const QString& text) { return oneLine(text).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
 }  // namespace OutsideText

@@ -12,6 +12,9 @@ namespace OutsideText {
 
 // At most `maxChars` UTF-16 units of the line: a longer text is read no further.
 QString oneLine(const QString& text, qsizetype maxChars = -1);
+// The line as the text of a menu entry or a button: "&" doubled, which would else mark a mnemonic
+// and not show (and a tab, which starts a menu's shortcut column, is a space like every control).
+QString menuText(const QString& text);
 // One of the direction controls above.
 bool isDirectionControl(char16_t c);
 

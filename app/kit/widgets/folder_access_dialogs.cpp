@@ -6,6 +6,7 @@
 #include "kit/desktop/folder_access.h"
 #include "kit/localization_manager.h"
 #include "kit/widgets/confirmation_sheet.h"
+#include "kit/widgets/sheet_layout.h"
 
 namespace FolderAccessDialogs {
 
@@ -20,6 +21,7 @@ bool askToGrant(const QString& path, const QString& reason) {
   box.setObjectName(QStringLiteral("folderDeniedAlert"));
   // It may come up with no window in front: it holds the whole app until answered.
   box.setWindowModality(Qt::ApplicationModal);
+  SheetLayout::theme(&box);
   box.exec();
   return box.clickedButton() == grant;
 }
@@ -31,6 +33,7 @@ std::optional<QString> chooseFolder(const QString& path) {
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   dialog.setDirectory(path);
   dialog.setLabelText(QFileDialog::Accept, localized(QStringLiteral("Folder Grant Panel Prompt")));
+  SheetLayout::theme(&dialog);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.selectedFiles().value(0);
 }

@@ -12,13 +12,14 @@
 #include "kit/widgets/navigator/navigator_hint_modifier.h"
 #include "kit/widgets/navigator/navigator_pointer_modifier.h"
 #include "kit/widgets/symbols.h"
+#include "kit/widgets/plain_tooltip.h"
 
 IconButton::IconButton(const QString& symbol, const QString& help, QWidget* parent)
     : IconButton(symbol, help, IconButtonLook::round(), parent) {}
 
 IconButton::IconButton(const QString& symbol, const QString& help, IconButtonLook look, QWidget* parent)
     : QAbstractButton(parent), symbol_(symbol), look_(std::move(look)) {
-  setToolTip(help);
+  setToolTip(PlainTooltip::of(help));
   setFocusPolicy(Qt::TabFocus);
   setAttribute(Qt::WA_Hover);
   applyLook();

@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QVBoxLayout>
 
+#include "kit/appearance.h"
 #include "kit/theme.h"
+#include "kit/widgets/theme_recolor.h"
 
 namespace SheetLayout {
 
@@ -22,6 +24,11 @@ QVBoxLayout* rows(QDialog* sheet, int spacing) {
   made->setContentsMargins(16, 16, 16, 16);
   made->setSpacing(spacing);
   return made;
+}
+
+void theme(QWidget* window) {
+  window->setPalette(ThemeRecolor::themedPalette(Appearance::shared().scheme(), window->palette()));
+  window->setAutoFillBackground(true);
 }
 
 }  // namespace SheetLayout

@@ -66,39 +66,41 @@ QString recolorStyleSheet(const QString& sheet, ColorScheme from, ColorScheme to
   return out;
 }
 
-QPalette applicationPalette(ColorScheme scheme, const QPalette& light) {
-  if (scheme == ColorScheme::light) return light;
+QPalette themedPalette(ColorScheme scheme, const QPalette& base) {
   namespace C = Theme::Colors;
-  const ColorScheme dark = ColorScheme::dark;
-  QPalette palette = light;
+  QPalette palette = base;
   auto set = [&palette](QPalette::ColorRole role, const QColor& color) {
     palette.setColor(QPalette::Active, role, color);
     palette.setColor(QPalette::Inactive, role, color);
   };
-  set(QPalette::Window, C::background.resolve(dark));
-  set(QPalette::WindowText, C::textPrimary.resolve(dark));
-  set(QPalette::Base, C::surface.resolve(dark));
-  set(QPalette::AlternateBase, C::elevated.resolve(dark));
-  set(QPalette::Text, C::textPrimary.resolve(dark));
-  set(QPalette::PlaceholderText, C::textTertiary.resolve(dark));
-  set(QPalette::Button, C::elevated.resolve(dark));
-  set(QPalette::ButtonText, C::textPrimary.resolve(dark));
-  set(QPalette::BrightText, C::onTint.resolve(dark));
-  set(QPalette::ToolTipBase, C::elevated.resolve(dark));
-  set(QPalette::ToolTipText, C::textPrimary.resolve(dark));
-  set(QPalette::Highlight, C::accent.resolve(dark));
-  set(QPalette::HighlightedText, C::onTint.resolve(dark));
-  set(QPalette::Link, C::accent.resolve(dark));
-  set(QPalette::Light, C::elevated.resolve(dark).lighter(130));
-  set(QPalette::Midlight, C::elevated.resolve(dark).lighter(115));
-  set(QPalette::Mid, C::surface.resolve(dark));
-  set(QPalette::Dark, C::background.resolve(dark).darker(130));
+  set(QPalette::Window, C::background.resolve(scheme));
+  set(QPalette::WindowText, C::textPrimary.resolve(scheme));
+  set(QPalette::Base, C::surface.resolve(scheme));
+  set(QPalette::AlternateBase, C::elevated.resolve(scheme));
+  set(QPalette::Text, C::textPrimary.resolve(scheme));
+  set(QPalette::PlaceholderText, C::textTertiary.resolve(scheme));
+  set(QPalette::Button, C::elevated.resolve(scheme));
+  set(QPalette::ButtonText, C::textPrimary.resolve(scheme));
+  set(QPalette::BrightText, C::onTint.resolve(scheme));
+  set(QPalette::ToolTipBase, C::elevated.resolve(scheme));
+  set(QPalette::ToolTipText, C::textPrimary.resolve(scheme));
+  set(QPalette::Highlight, C::accent.resolve(scheme));
+  set(QPalette::HighlightedText, C::onTint.resolve(scheme));
+  set(QPalette::Link, C::accent.resolve(scheme));
+  set(QPalette::Light, C::elevated.resolve(scheme).lighter(130));
+  set(QPalette::Midlight, C::elevated.resolve(scheme).lighter(115));
+  set(QPalette::Mid, C::surface.resolve(scheme));
+  set(QPalette::Dark, C::background.resolve(scheme).darker(130));
   set(QPalette::Shadow, QColor(0, 0, 0));
   for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
     palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
   for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    palette.setColor(QPalette::Disabled, role, C::textTertiary.resolve(dark));
+    palette.setColor(QPalette::Disabled, role, C::textTertiary.resolve(scheme));
   return palette;
+}
+
+QPalette applicationPalette(ColorScheme scheme, const QPalette& light) {
+  return scheme == ColorScheme::light ? light : themedPalette(scheme, light);
 }
 
 void recolor(QWidget* root, ColorScheme from, ColorScheme to) {

@@ -26,5 +26,8 @@ void recolor(QWidget* root, ColorScheme from, ColorScheme to);
 // tooltips): the platform's own in the light appearance (`light`), the dark one built from the
 // palette's colours.
 QPalette applicationPalette(ColorScheme scheme, const QPalette& light);
+// `base` with its window, text, field, button, tooltip and highlight colours taken from the
+// palette's colours of `scheme`: the app's look for windows the app did not paint itself.
+QPalette themedPalette(ColorScheme scheme, const QPalette& base);
 
 }  // namespace ThemeRecolor

@@ -11,6 +11,7 @@
 #include "kit/widgets/symbols.h"
 #include "kit/navigator_hint_center.h"
 #include "kit/widgets/navigator/navigator_hint_modifier.h"
+#include "kit/widgets/menus/menu_section.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ NavigatorFilterBar::NavigatorFilterBar(QWidget* parent) : QWidget(parent) {
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("navigatorFilterMenu"));
-  menu_->addSection(localized(QStringLiteral("Navigator Filter Section")));
+  MenuSection::add(*menu_, localized(QStringLiteral("Navigator Filter Section")));
   addToggle(QStringLiteral("Navigator Filter Show Deferred"), &NavigatorFilters::showDeferred);
   addToggle(QStringLiteral("Navigator Filter Show Shells"), &NavigatorFilters::showShells);
   addToggle(QStringLiteral("Navigator Filter Show Exited"), &NavigatorFilters::showExited);

@@ -12,6 +12,7 @@
 #include "kit/theme.h"
 #include "phone/view/mobile_monitor_grip.h"
 #include "phone/view/mobile_monitor_header.h"
+#include "kit/widgets/window_keys.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ MobileMonitorPanel::MobileMonitorPanel(QWidget* content, QWidget* parent) : QWid
   column->addWidget(content, 1);
   grip_ = new MobileMonitorGrip(this);
   grip_->raise();
+  WindowKeys::closeOnEscape(this);
 }
 
 QWidget* MobileMonitorPanel::makeHeader() {

@@ -2,7 +2,7 @@
 // corners (a mask of radius 14: a web view in a translucent window is unreliable on X11), a
 // 32-high header (icon, "Ambrel Monitor", close button) that moves the window with the window
 // manager's own move, the content below it, and the resize grip 5 in from the bottom-right
-// corner. Closing only hides it. It places nothing itself: its controller sets its frame.
+// corner. Closing (the close button, Escape or Ctrl+W) only hides it. It places nothing itself: its controller sets its frame.
 // Main thread only.
 #pragma once
 

@@ -29,7 +29,11 @@ MobileMonitorWebViewController::Parts MobileMonitorWebViewController::defaultPar
 MobileMonitorWebViewController::MobileMonitorWebViewController(Parts parts, QObject* parent)
     : QObject(parent),
       parts_(std::move(parts)),
-      size_(MobileMonitorGeometry::kDefaultWidth, MobileMonitorGeometry::kDefaultHeight) {}
+      size_(MobileMonitorGeometry::kDefaultWidth, MobileMonitorGeometry::kDefaultHeight) {
+  release_.setSingleShot(true);
+  release_.setInterval(parts_.releaseAfter);
+  connect(&release_, &QTimer::timeout, this, &MobileMonitorWebViewController::releasePanel);
+}
 
 MobileMonitorWebViewController::~MobileMonitorWebViewController() {
   // The panel owns the content's view: it goes first, the content's handle after it.
@@ -55,6 +59,7 @@ void MobileMonitorWebViewController::show(const QString& address) {
     return;
   }
   DebugLog::event(QStringLiteral("mobile_monitor_opened"), {{QStringLiteral("browser"), QStringLiteral("embedded")}});
+  release_.stop();
   content_->setFrozen(false);
   content_->load(url);
   if (!placedByUser_) applyFrame(MobileMonitorGeometry::centred(size_, usableArea()));
@@ -74,6 +79,18 @@ void MobileMonitorWebViewController::makePanel() {
   grip->onEnd = [this] { endResize(); };
   grip->onReset = [this] { resetSize(); };
   panel_->installEventFilter(this);
+  // A panel made again after a release stands where the user had put the last one.
+  if (placedByUser_) applyFrame(QRectF(lastSetFrame_));
+}
+
+void MobileMonitorWebViewController::releasePanel() {
+  if (!panel_ || panel_->isVisible()) return;
+  panel_->removeEventFilter(this);
+  // The panel owns the content's view: it goes first, the content's handle after it.
+  delete panel_;
+  panel_ = nullptr;
+  content_.reset();
+  DebugLog::event(QStringLiteral("mobile_monitor_released"));
 }
 
 QRectF MobileMonitorWebViewController::usableArea() const {
@@ -116,7 +133,10 @@ bool MobileMonitorWebViewController::eventFilter(QObject* watched, QEvent* event
   if (watched == panel_) {
     if (event->type() == QEvent::Move) panelMoved();
     // A hidden panel's page runs nothing until it shows again.
-    if (event->type() == QEvent::Hide && content_) content_->setFrozen(true);
+    if (event->type() == QEvent::Hide && content_) {
+      content_->setFrozen(true);
+      release_.start();
+    }
   }
   return QObject::eventFilter(watched, event);
 }

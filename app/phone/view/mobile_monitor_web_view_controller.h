@@ -1,10 +1,12 @@
 // Shows the phone monitor page on this computer: in the embedded monitor panel when the build has
 // a web engine, else (its address already carrying "embed=1") in the default browser. An address
 // that is not a plain http one on a host is refused and only logged.
-// The panel is made at the first show and kept: closing hides it (its page frozen), a later show
-// brings the same panel back and reloads only for a new address. Until the user moves it or
-// resizes it with the grip, every show centres it in the usable area at its current size; its
-// size and place live in memory only, so every launch starts centred at 820 x 480.
+// The panel is made at the first show: closing hides it (its page frozen), and a show within
+// `releaseAfter` brings the same panel back, reloading only for a new address. A panel left closed
+// that long is destroyed with its page, its web view and their profile, so that the engine's
+// memory goes back; the next show makes a new one where the last one stood. Until the user moves
+// it or resizes it with the grip, every show centres it in the usable area at its current size;
+// its size and place live in memory only, so every launch starts centred at 820 x 480.
 // Main thread only.
 #pragma once
 
@@ -13,6 +15,8 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,7 +36,10 @@ class MobileMonitorWebViewController : public QObject {
     // has none); none without screens.
     std::function<std::optional<QRectF>(const QWidget* window)> availableGeometry;
     std::function<void(const QUrl&)> openInBrowser;
+    // How long a closed panel keeps its page before it is destroyed.
+    std::chrono::milliseconds releaseAfter = kReleaseAfter;
   };
+  static constexpr std::chrono::milliseconds kReleaseAfter{30'000};
   static Parts defaultParts();
 
   explicit MobileMonitorWebViewController(Parts parts = defaultParts(), QObject* parent = nullptr);
@@ -50,6 +57,7 @@ class MobileMonitorWebViewController : public QObject {
 
  private:
   void makePanel();
+  void releasePanel();
   void applyFrame(const QRectF& frame);
   QRectF usableArea() const;
   void beginResize(const QPointF& pointer);
@@ -73,5 +81,6 @@ class MobileMonitorWebViewController : public QObject {
   // Where this controller last put the panel: X11 tells of our own moves late and sometimes twice,
   // so only a move that lands elsewhere is the user's.
   QRect lastSetFrame_;
+  QTimer release_;
   int opened_ = 0;
 };

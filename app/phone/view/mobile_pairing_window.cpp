@@ -19,6 +19,7 @@
 #include "phone/mobile_pairing_token.h"
 #include "phone/mobile_server.h"
 #include "phone/qr_code.h"
+#include "kit/widgets/window_keys.h"
 
 namespace {
 
@@ -60,13 +61,17 @@ MobilePairingWindow::MobilePairingWindow(MobileServer* server, std::function<boo
   connect(&copiedReset_, &QTimer::timeout, this,
           [this] { copy_->setText(localized(QStringLiteral("Mobile Pairing Copy Url"))); });
   build();
+  WindowKeys::closeOnEscape(this);
   connect(switch_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!on) openWhenRunning_ = false;
     if (setEnabled_) setEnabled_(on);
     refresh();
   });
   if (server) {
     connect(server, &MobileServer::isRunningChanged, this, &MobilePairingWindow::showState);
     connect(server, &MobileServer::lastErrorChanged, this, &MobilePairingWindow::showState);
+    connect(server, &MobileServer::isRunningChanged, this, &MobilePairingWindow::openIfRunning);
+    connect(server, &MobileServer::lastErrorChanged, this, &MobilePairingWindow::openIfRunning);
     connect(server, &MobileServer::currentIPChanged, this, &MobilePairingWindow::showState);
   }
   refresh();
@@ -138,9 +143,7 @@ QWidget* MobilePairingWindow::makeActions() {
   row->addWidget(openMonitor_);
   row->addWidget(copy_);
   row->addStretch(1);
-  connect(openMonitor_, &QPushButton::clicked, this, [this] {
-    if (!address_.isEmpty() && openMonitorAt_) openMonitorAt_(address_);
-  });
+  connect(openMonitor_, &QPushButton::clicked, this, &MobilePairingWindow::openMonitor);
   connect(copy_, &QPushButton::clicked, this, &MobilePairingWindow::copyAddress);
   return actions_;
 }
@@ -203,6 +206,10 @@ void MobilePairingWindow::showState() {
   diagnostic_->setText(considered.join(QStringLiteral("   ")));
   diagnostic_->setVisible(considered.size() >= 2);
   actions_->setEnabled(!address_.isEmpty());
+  // Off, the button says that it switches the server on: the page is the server's own.
+  openMonitor_->setText(localized(running ? QStringLiteral("Mobile Pairing Open Monitor")
+                                          : QStringLiteral("Mobile Pairing Switch On And Open Monitor")));
+  openMonitor_->setToolTip(running ? QString() : localized(QStringLiteral("Mobile Pairing Open Monitor Off Help")));
   QTimer::singleShot(0, this, &MobilePairingWindow::logState);
 }
 
@@ -239,6 +246,31 @@ void MobilePairingWindow::logState() const {
                    {QStringLiteral("copy"), centre(copy_)},
                    {QStringLiteral("regenerate"), centre(regenerate_)},
                    {QStringLiteral("code"), QStringLiteral("%1,%2,%3,%4").arg(codeAt.x()).arg(codeAt.y()).arg(code_->width()).arg(code_->height())}});
+}
+
+// The monitor is the server's own page: with the server off the button switches it on first, and
+// the monitor opens once the server runs (never, when it fails to start: its error shows instead).
+void MobilePairingWindow::openMonitor() {
+  if (address_.isEmpty() || !openMonitorAt_) return;
+  if (server_ && server_->isRunning()) {
+    openMonitorAt_(address_);
+    return;
+  }
+  openWhenRunning_ = true;
+  switch_->setChecked(true);
+  openIfRunning();
+}
+
+void MobilePairingWindow::openIfRunning() {
+  if (!openWhenRunning_ || !server_) return;
+  if (server_->isRunning()) {
+    openWhenRunning_ = false;
+    // The running server's address: the port it bound may differ from the one shown while off.
+    const QString address = server_->pairingAddress().value_or(QString());
+    if (!address.isEmpty() && openMonitorAt_) openMonitorAt_(address);
+  } else if (server_->lastError() || !(isEnabled_ && isEnabled_())) {
+    openWhenRunning_ = false;
+  }
 }
 
 void MobilePairingWindow::copyAddress() {

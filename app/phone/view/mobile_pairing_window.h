@@ -1,8 +1,9 @@
 // The phone pairing window: the server's status badge, the switch that runs the phone server, the
 // plain-HTTP warning, the pairing address as a QR code (dimmed while the server is off, "no
 // network" without an address), the status line ("running on <ip>:8811" or the last error), and
-// the actions: open the monitor, copy the address (marked secret for clipboard managers), make a
-// new token, close. The switch is bound to the composition root's setting through `isEnabled` /
+// the actions: open the monitor (with the server off, "Switch On and Open Monitor": it switches the
+// server on and opens the monitor once the server runs), copy the address (marked secret for clipboard managers), make a
+// new token, close (as do Escape and Ctrl+W). The switch is bound to the composition root's setting through `isEnabled` /
 // `setEnabled`. Each state it shows is logged ("mobile_pairing_state": status, no address)
 // with where its controls sit on the screen, for scripts and support. Main thread only.
 #pragma once
@@ -48,6 +49,8 @@ class MobilePairingWindow : public QWidget {
   QWidget* makeFooter();
   void showState();
   void drawCode();
+  void openMonitor();
+  void openIfRunning();
   void copyAddress();
   void regenerate();
   void logState() const;
@@ -71,4 +74,5 @@ class MobilePairingWindow : public QWidget {
   QPushButton* copy_ = nullptr;
   QPushButton* regenerate_ = nullptr;
   QTimer copiedReset_;
+  bool openWhenRunning_ = false;  // "Switch On and Open Monitor" waits for the server
 };

@@ -92,7 +92,7 @@ qreal ReportPageView::legend(QPainter& painter, qreal right, qreal centreY) cons
 qreal ReportPageView::dayBar(QPainter& painter, QPointF at, const ReportDay& day) const {
   const qreal width = kBlockWidth;
   const int count = std::max(1, int(std::round(width)));
-  const QList<std::optional<ReportBand>> columns = ReportTimelineBar::columns(day.segments, day.box, count);
+  const QList<std::optional<ReportBand>> columns = ReportTimelineBar::columns(day.segments, day.span(), count);
   const qreal column = width / count;
   painter.fillRect(QRectF(at.x(), at.y(), width, kTrackHeight), ReportPaper::rowFill);
   for (int first = 0; first < columns.size();) {
@@ -104,10 +104,10 @@ qreal ReportPageView::dayBar(QPainter& painter, QPointF at, const ReportDay& day
     first = end;
   }
   const ReportCalendar calendar = ReportCalendar::current();
-  const QList<double> ticks = ReportTimelineBar::hourTicks(day.box, calendar);
+  const QList<double> ticks = ReportTimelineBar::hourTicks(day.span(), calendar);
   const QFont labelFont = Text::system(5.5);
   for (int i = 0; i < ticks.size(); ++i) {
-    const qreal x = at.x() + ReportTimelineBar::position(ticks[i], day.box, width);
+    const qreal x = at.x() + ReportTimelineBar::position(ticks[i], day.span(), width);
     painter.fillRect(QRectF(x, at.y() + kTrackHeight, 0.5, 3), ReportPaper::hairline);
     if (ReportTimelineBar::labelled(i, ticks[i], calendar))
       Text::drawLine(painter, QPointF(x + 1, at.y() + 16), 40, DurationFormat::clock(local(ticks[i])), labelFont,

@@ -224,14 +224,14 @@ void ReportFilterBar::fillGroupMenu() {
   QMenu* menu = group_->menu();
   menu->clear();
   const auto add = [&](const QString& text, const GroupFilter& filter) {
-    connect(menu->addAction(OutsideText::oneLine(text)), &QAction::triggered, this,
+    connect(menu->addAction(OutsideText::menuText(text)), &QAction::triggered, this,
             [this, filter] { write([&](ReportFilters& f) { f.group = filter; }); });
   };
   add(localized(QStringLiteral("Report Team All")), GroupFilter::all());
   add(localized(QStringLiteral("Report Team None")), GroupFilter::ungrouped());
   menu->addSeparator();
   for (const GroupTag& option : store_->groupOptions()) add(option.name, GroupFilter::group(option.id));
-  group_->setText(OutsideText::oneLine(ReportFilterTexts::groupLabel(store_->filters().group, store_->groupOptions())));
+  group_->setText(OutsideText::menuText(ReportFilterTexts::groupLabel(store_->filters().group, store_->groupOptions())));
 }
 
 void ReportFilterBar::fillProjectMenu() {
@@ -245,9 +245,9 @@ void ReportFilterBar::fillProjectMenu() {
           [this] { write([](ReportFilters& f) { f.project.reset(); }); });
   menu->addSeparator();
   for (const QString& name : projects)
-    connect(menu->addAction(OutsideText::oneLine(name)), &QAction::triggered, this,
+    connect(menu->addAction(OutsideText::menuText(name)), &QAction::triggered, this,
             [this, name] { write([&](ReportFilters& f) { f.project = name; }); });
-  project_->setText(OutsideText::oneLine(chosen.value_or(localized(QStringLiteral("Report Project All")))));
+  project_->setText(OutsideText::menuText(chosen.value_or(localized(QStringLiteral("Report Project All")))));
 }
 
 void ReportFilterBar::syncCustomRange() {

@@ -29,6 +29,7 @@
 #include "report/view/report_view_style.h"
 #include "report/report_store.h"
 #include "usage/usage_history_store.h"
+#include "kit/widgets/sheet_layout.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ std::optional<QString> askWhereToSave(QWidget* parent, const QString& defaultNam
   dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  SheetLayout::theme(&dialog);
   // The home folder, not wherever the app was started from.
   dialog.setDirectory(QDir::homePath());
   dialog.selectFile(defaultName);

@@ -38,7 +38,7 @@ void paintTimelineBand(QPainter& painter, ReportBand band, const QRectF& rect) {
 
 void paintTimelineBands(QPainter& painter, const ReportDay& day, qreal width, qreal height) {
   const int count = std::max(1, int(std::round(width)));
-  const QList<std::optional<ReportBand>> columns = ReportTimelineBar::columns(day.segments, day.box, count);
+  const QList<std::optional<ReportBand>> columns = ReportTimelineBar::columns(day.segments, day.span(), count);
   const qreal columnWidth = width / count;
   painter.fillRect(QRectF(0, 0, width, height), Theme::Colors::rowFill());
   for (int first = 0; first < columns.size();) {
@@ -50,7 +50,7 @@ void paintTimelineBands(QPainter& painter, const ReportDay& day, qreal width, qr
 }
 
 void paintTimelineStrips(QPainter& painter, const ReportDay& day, qreal width, qreal height) {
-  const auto x = [&](double moment) { return ReportTimelineBar::position(moment, day.box, width); };
+  const auto x = [&](double moment) { return ReportTimelineBar::position(moment, day.span(), width); };
   for (const DateInterval& open : day.cockpit) {
     const qreal x0 = x(open.start), x1 = x(open.end);
     if (x1 > x0) painter.fillRect(QRectF(x0, height + 2, std::max(x1 - x0, 1.0), 3), Theme::withOpacity(Theme::Colors::always(), 0.55));
@@ -86,7 +86,7 @@ ReportTimelineBarView::ReportTimelineBarView(const ReportDay& day, qreal height,
     : QWidget(parent), day_(day), height_(height) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAccessibleName(accessibilityText(day));
-  const QList<double> ticks = ReportTimelineBar::hourTicks(day.box, calendar);
+  const QList<double> ticks = ReportTimelineBar::hourTicks(day.span(), calendar);
   for (int i = 0; i < ticks.size(); ++i) {
     const bool labelled = ReportTimelineBar::labelled(i, ticks[i], calendar);
     if (!labelled) {
@@ -124,7 +124,7 @@ void ReportTimelineBarView::paintRuler(QPainter& painter) const {
   painter.setPen(Theme::Colors::textTertiary());
   for (const Tick& tick : ticks_) {
     if (tick.label.isEmpty()) continue;
-    const qreal x = (day_.box.duration() > 0 ? ReportTimelineBar::position(tick.at, day_.box, width()) : 0) + 2;
+    const qreal x = (day_.span().duration() > 0 ? ReportTimelineBar::position(tick.at, day_.span(), width()) : 0) + 2;
     painter.drawText(QRectF(x, 0, 200, kRulerHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, tick.label);
   }
 }

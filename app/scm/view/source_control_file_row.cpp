@@ -18,6 +18,7 @@
 #include "scm/view/source_control_button_look.h"
 #include "scm/view/source_control_path_button.h"
 #include "kit/text/outside_text.h"
+#include "kit/widgets/plain_tooltip.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void SourceControlFileRow::bind(const GitFileStatus& row, SourceControlArea area
   badgeLetter_ = displayedBadge(row);
   badgeTint_ = badgeLetter_ ? std::optional(badgeColor(*badgeLetter_, area)) : std::nullopt;
   path_->setPath(OutsideText::oneLine(row.relativePath));
-  path_->setToolTip(pathHelp(area));
+  path_->setToolTip(PlainTooltip::of(pathHelp(area)));
   // The strip's buttons are made when the pointer first comes over this file: scrolling
   // rebinds rows to other files many times a second and must not build menus for each.
   stripStale_ = stripStale_ || stripChanged;

@@ -1,5 +1,7 @@
 #include "scm/view/source_control_header.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -7,7 +9,9 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/text/outside_text.h"
 #include "kit/widgets/elided_label.h"
+#include "kit/widgets/plain_tooltip.h"
 #include "scm/commit_message/commit_message_generator.h"
 #include "scm/commit_message/view/commit_message_generate_button.h"
 #include "scm/source_control_panel_model.h"
@@ -30,7 +34,14 @@ SourceControlHeader::SourceControlHeader(SourceControlPanelModel* model, CommitM
   title->setPalette(palette);
   title->setText(localized(QStringLiteral("Source Control Title")));
   row->addWidget(title);
-  row->addStretch(1);
+  worktreeName_ = new ElidedLabel(this);
+  worktreeName_->setObjectName(QStringLiteral("sourceControlWorktree"));
+  worktreeName_->setFont(DisplayFonts::system(11));
+  palette.setColor(QPalette::WindowText, Theme::Colors::textTertiary());
+  worktreeName_->setPalette(palette);
+  // The name takes only the room the title and the buttons leave: it gives way first.
+  worktreeName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(worktreeName_, 1);
   busy_ = new QProgressBar(this);
   busy_->setObjectName(QStringLiteral("gitBusy"));
   busy_->setRange(0, 0);
@@ -68,6 +79,9 @@ SourceControlHeader::SourceControlHeader(SourceControlPanelModel* model, CommitM
 }
 
 void SourceControlHeader::refreshControls() {
+  const std::optional<QString> worktree = model_->shownWorktree();
+  worktreeName_->setText(worktree ? OutsideText::oneLine(QFileInfo(QDir::cleanPath(*worktree)).fileName()) : QString());
+  worktreeName_->setToolTip(worktree ? PlainTooltip::of(*worktree) : QString());
   busy_->setVisible(model_->busy());
   generate_->setGenerating(generator_->generating());
   const bool idleWithWorktree = !model_->busy() && model_->shownWorktree();

@@ -1,4 +1,5 @@
-// The source-control panel's header row: its title, a progress bar while a git action runs, the
+// The source-control panel's header row: its title and the name of the worktree it shows (its
+// folder's name, the whole path as its tooltip; none without a worktree), a progress bar while a git action runs, the
 // commit-message generate button (disabled while busy, without a worktree or with nothing
 // staged; its settings half asks the panel to open the settings sheet), the worktree diff button
 // (disabled while busy, without a worktree or without changes), the session-edits button (only
@@ -10,6 +11,7 @@
 
 class CommitMessageGenerateButton;
 class CommitMessageGenerator;
+class ElidedLabel;
 class QProgressBar;
 class IconButton;
 class SourceControlPanelModel;
@@ -26,6 +28,7 @@ class SourceControlHeader : public QWidget {
   IconButton* combinedDiffButton() const { return combined_; }
   IconButton* sessionEditsButton() const { return sessionEdits_; }
   IconButton* refreshButton() const { return refresh_; }
+  ElidedLabel* worktreeName() const { return worktreeName_; }
   std::function<void()> onSettings;
   std::function<void()> onCombinedDiff;
   std::function<void()> onSessionAgentEdits;
@@ -35,6 +38,7 @@ class SourceControlHeader : public QWidget {
 
   SourceControlPanelModel* model_;
   CommitMessageGenerator* generator_;
+  ElidedLabel* worktreeName_;
   QProgressBar* busy_;
   CommitMessageGenerateButton* generate_;
   IconButton* combined_;

@@ -22,6 +22,7 @@
 #include "scm/view/source_control_event_log.h"
 #include "scm/view/source_control_sheets.h"
 #include "vault/env_redactor.h"
+#include "kit/widgets/plain_tooltip.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore*
   header_->onCombinedDiff = [this] { sheets_->openCombinedDiff(); };
   header_->onSessionAgentEdits = [this] { sheets_->openSessionAgentEdits(); };
   commitBar_->onPullRequest = [this] { sheets_->openPullRequest(); };
-  column->addWidget(HairlineDivider::make(this));
+  commitBarDivider_ = HairlineDivider::make(this);
+  column->addWidget(commitBarDivider_);
   pages_ = new QStackedWidget(this);
   column->addWidget(pages_, 1);
 
@@ -106,6 +108,10 @@ QWidget* SourceControlPanel::currentPage() const { return pages_->currentWidget(
 QString SourceControlPanel::listHint() const { return pages_->toolTip(); }
 
 void SourceControlPanel::updatePage() {
+  // A plain folder has nothing to stage, commit or propose: its hint stands alone.
+  const bool plainFolder = model_->listState() == SourceControlPanelModel::ListState::plainFolder;
+  commitBar_->setVisible(!plainFolder);
+  commitBarDivider_->setVisible(!plainFolder);
   switch (model_->listState()) {
     case SourceControlPanelModel::ListState::selectWorktree: pages_->setCurrentWidget(selectWorktree_); break;
     case SourceControlPanelModel::ListState::plainFolder: pages_->setCurrentWidget(plainFolder_); break;
@@ -119,10 +125,10 @@ void SourceControlPanel::updatePage() {
     error_->setText(localized(QStringLiteral("Source Control Status Failed")) + QLatin1Char('\n') +
                     EnvRedactor::redact(*failure));
   // The list's own reads start none of the repository's filters: hovering the list says so. The
-  // names come from the repository's configuration: escaped, so none is read as markup.
+  // names come from the repository's configuration: made plain, so none is read as markup.
   const QStringList filters = model_->filtersLeftOut();
   const QString hint = localizedFormat(QStringLiteral("Source Control Filters Left Out"), {filters.join(QStringLiteral(", "))});
-  pages_->setToolTip(filters.isEmpty() ? QString() : QStringLiteral("<qt>") + hint.toHtmlEscaped() + QStringLiteral("</qt>"));
+  pages_->setToolTip(filters.isEmpty() ? QString() : PlainTooltip::of(hint));
 }
 
 void SourceControlPanel::openCommitMessageSettings() {

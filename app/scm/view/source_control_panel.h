@@ -58,6 +58,7 @@ class SourceControlPanel : public QWidget {
   CommitMessageGenerator* generator_;
   SourceControlHeader* header_;
   SourceControlCommitBar* commitBar_;
+  QWidget* commitBarDivider_ = nullptr;
   SourceControlSheets* sheets_;
   QPointer<CommitMessageAISheet> sheet_;
   QStackedWidget* pages_;

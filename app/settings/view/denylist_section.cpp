@@ -17,6 +17,7 @@
 #include "settings/view/settings_style.h"
 #include "settings/view/settings_symbols.h"
 #include "kit/widgets/rounded_fill.h"
+#include "kit/widgets/plain_tooltip.h"
 
 namespace {
 
@@ -124,12 +125,12 @@ QWidget* DenylistSection::patternRow(const QString& pattern) {
                                             : QStringLiteral("hand.raised.slash"),
                                     size, Theme::Colors::deny, row);
   symbol->setObjectName(problem ? QStringLiteral("invalidMark") : QStringLiteral("patternMark"));
-  if (problem) symbol->setToolTip(*problem);
+  if (problem) symbol->setToolTip(PlainTooltip::of(*problem));
   layout->addWidget(symbol);
   QLabel* text = SettingsStyle::label(pattern, DisplayFonts::monospaced(DisplayFonts::TextStyle::caption),
                                       Theme::Colors::textPrimary, row);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  if (problem) text->setToolTip(*problem);
+  if (problem) text->setToolTip(PlainTooltip::of(*problem));
   layout->addWidget(text, 1);
   auto* remove = new QToolButton(row);
   remove->setObjectName(QStringLiteral("removePattern"));

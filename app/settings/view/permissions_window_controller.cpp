@@ -12,6 +12,7 @@
 #include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
 #include "settings/permissions_center.h"
+#include "kit/widgets/window_keys.h"
 
 PermissionsWindowController::PermissionsWindowController(QObject* parent) : QObject(parent) {}
 
@@ -72,6 +73,7 @@ void PermissionsWindowController::build(PermissionsView::Parts parts) {
     window->move(area.center() - QPoint(PermissionsView::kWidth / 2, PermissionsView::kHeight / 2));
   }
   window->installEventFilter(this);
+  WindowKeys::closeOnEscape(window);
   connect(&LocalizationManager::shared(), &LocalizationManager::currentLanguageChanged, window, [window] {
     window->setWindowTitle(localized(QStringLiteral("Settings Window Title")));
   });

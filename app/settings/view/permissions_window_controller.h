@@ -1,6 +1,6 @@
 // Owner of the one settings window: an ordinary titled window fixed at 460 × 680 that holds the
-// settings view. It is made at the first show and kept for the life of the process (closing only
-// hides it); it is centred once, on the overlay screen, so a position the user chose survives.
+// settings view. It is made at the first show and kept for the life of the process (closing, by its ×,
+// Escape or Ctrl+W, only hides it); it is centred once, on the overlay screen, so a position the user chose survives.
 // Every show refreshes the permissions centre and the hook connector first, holds the "settings"
 // Dock holder until the window closes, raises and activates the window, and logs
 // "settings_shown" (the window, the Claude Code hook, the camera row). Main thread.

@@ -21,6 +21,7 @@
 #include "settings/help_links.h"
 #include "shell/onboarding_opener.h"
 #include "shell/settings_window_opener.h"
+#include "voice/speech_locale.h"
 #include "voice/wake_word_listener.h"
 #include "decisions/app_state.h"
 #include "kit/appearance.h"
@@ -272,7 +273,7 @@ void MenuContentView::retranslate() {
   if (heard_)
     heard_->setToolTip(localized(QStringLiteral("Last heard phrase. If empty or wrong, check capture (mic/language).")));
   if (voiceLanguage_) {
-    voiceLanguage_->setItemText(0, replacingPlaceholder(localized(QStringLiteral("System (%@)")), QLocale().name()));
+    voiceLanguage_->setItemText(0, replacingPlaceholder(localized(QStringLiteral("System (%@)")), SpeechLocale::fromCode({}).name()));
     static const QStringList keys{QStringLiteral("Portuguese (pt-BR)"), QStringLiteral("English (en-US)"),
                                   QStringLiteral("Spanish (es-ES)"), QStringLiteral("French (fr-FR)"),
                                   QStringLiteral("German (de-DE)")};

@@ -13,6 +13,7 @@
 #include "kit/localization_manager.h"
 #include "kit/text/text_lines.h"
 #include "kit/theme.h"
+#include "kit/widgets/field_selection.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/superficie_de_clique.h"
 
@@ -66,6 +67,8 @@ GroupNameSheet::GroupNameSheet(const QStringList& membros, const WorkGroupStore&
   buttons->addWidget(create_);
   column->addLayout(buttons);
   refresh();
+  // The proposed name is selected: typing replaces it, Return keeps it.
+  FieldSelection::selectWhole(*field_);
 }
 
 QString GroupNameSheet::subtitle() const { return subtitle_; }
@@ -82,6 +85,7 @@ void GroupNameSheet::shuffleName() {
   taken.insert(nome_.read ? nome_.read() : QString());
   if (nome_.write) nome_.write(GroupNames::suggest(taken));
   refresh();
+  FieldSelection::selectWhole(*field_);
 }
 
 void GroupNameSheet::keyPressEvent(QKeyEvent* event) {

@@ -8,6 +8,7 @@
 #include "groups/work_group_store.h"
 #include "kit/localization_manager.h"
 #include "vault/env_vault_store.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void addVaults(QMenu& menu, const WorkGroup& group, const TeamsLineMenu::Actions
   QMenu* sub = menu.addMenu(localized(QStringLiteral("Team Vaults Menu")));
   WorkGroupStore* groups = actions.groups;
   for (const EnvVault& vault : candidates) {
-    QAction* item = sub->addAction(vault.name);
+    QAction* item = sub->addAction(OutsideText::menuText(vault.name));
     item->setCheckable(true);
     item->setChecked(TeamVaults::isOn(group, vault.id));
     const QString groupId = group.id;

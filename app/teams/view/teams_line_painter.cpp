@@ -88,6 +88,9 @@ void stateDot(QPainter& p, EstadoDaSessao estado, const QRect& frame, bool pulse
       p.setBrush(Theme::Colors::cancel());
       p.drawEllipse(c, 3.5, 3.5);
       return;
+    case EstadoDaSessao::asleep:
+      Symbols::paint(p, QStringLiteral("moon.zzz"), QRectF(c.x() - 5, c.y() - 5, 10, 10), Theme::Colors::textTertiary());
+      return;
   }
 }
 
@@ -137,7 +140,7 @@ void paintSessionRow(QPainter& p, const TeamsLine& line, const QRect& rect, cons
   if (look.editing) return;
   const QFont font = DisplayFonts::system(12, line.selected ? QFont::DemiBold : QFont::Normal);
   text(p, TeamsLinePainter::nameRect(line, rect), line.text, font,
-       line.inativo ? Theme::Colors::textSecondary() : Theme::Colors::textPrimary());
+       line.inativo || line.estado == EstadoDaSessao::asleep ? Theme::Colors::textSecondary() : Theme::Colors::textPrimary());
   const QRect pencil = TeamsLinePainter::partRect(line, rect, Part::pencil);
   if (!pencil.isEmpty())
     button(p, QStringLiteral("pencil"), pencil, Theme::Colors::textSecondary(), look.hovered && look.hoveredPart == Part::pencil);

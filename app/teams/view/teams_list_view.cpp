@@ -27,6 +27,7 @@
 #include "kit/settings_values.h"
 #include "kit/toaster.h"
 #include "worktrees/repo_identity.h"
+#include "kit/widgets/plain_tooltip.h"
 
 namespace {
 
@@ -400,6 +401,6 @@ bool TeamsListView::event(QEvent* event) {
   const QString tip = index >= 0 ? TeamsLineMenu::help(lines_[index], TeamsLinePainter::partAt(lines_[index], lineRect(index), help->pos()))
                                  : QString();
   if (tip.isEmpty()) QToolTip::hideText();
-  else QToolTip::showText(help->globalPos(), tip, this);
+  else QToolTip::showText(help->globalPos(), PlainTooltip::of(tip), this);
   return true;
 }

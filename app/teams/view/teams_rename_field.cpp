@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "kit/display_fonts.h"
+#include "kit/widgets/field_selection.h"
 
 TeamsRenameField::TeamsRenameField(QWidget* parent) : QLineEdit(parent) {
   setObjectName(QStringLiteral("teamsRenameField"));
@@ -16,7 +17,7 @@ void TeamsRenameField::start(const Target& target, const QString& name, int poin
   setText(name);
   show();
   setFocus();
-  selectAll();
+  FieldSelection::selectWhole(*this);
   Q_EMIT editingChanged();
 }
 

@@ -14,6 +14,7 @@
 #include "kit/widgets/symbols.h"
 #include "usage/usage_format.h"
 #include "usage/view/usage_tint.h"
+#include "kit/widgets/plain_tooltip.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void paintClock(QPainter& painter, const QRectF& rect, const QColor& color) {
 class StripItemView : public QWidget {
  public:
   StripItemView(StripItem item, QWidget* parent) : QWidget(parent), item_(std::move(item)) {
-    setToolTip(item_.help);
+    setToolTip(PlainTooltip::of(item_.help));
     const bool isGap = item_.kind == StripItem::Kind::gap;
     QFont font = DisplayFonts::system(isGap ? 7.5 : (item_.kind == StripItem::Kind::current ? 9.5 : 9),
                                       item_.kind == StripItem::Kind::current ? QFont::Bold : QFont::Medium);

@@ -11,6 +11,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/symbols/vault_symbols.h"
 #include "vault/env_resolver.h"
+#include "kit/widgets/plain_tooltip.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void EnvVarRow::update(const EnvVar& var, bool revealed, bool managed, bool edit
   palette.setColor(QPalette::Text, reserved || invalid ? Theme::Colors::deny() : Theme::Colors::textPrimary());
   key_->setPalette(palette);
   setToolTip(reserved ? localized(QStringLiteral("Vault Reserved Key Warning"))
-                      : invalid ? localized(QStringLiteral("Vault Invalid Key")) : var.key);
+                      : invalid ? localized(QStringLiteral("Vault Invalid Key")) : PlainTooltip::of(var.key));
   key_->setToolTip(managed ? localized(QStringLiteral("Vault Template Locked Help")) : QString());
   reveal_->setToolTip(localized(revealed ? QStringLiteral("Vault Hide") : QStringLiteral("Vault Reveal")));
   if (revealed != showsHideSymbol_) {

@@ -32,6 +32,7 @@
 #include "gateways/cloud_setup_intent.h"
 #include "gateways/gateway_setup_intent.h"
 #include "gateways/open_router_setup_intent.h"
+#include "kit/widgets/plain_tooltip.h"
 
 namespace {
 
@@ -165,14 +166,14 @@ QWidget* EnvVaultView::buildList() {
   // The gateway and OpenRouter entries ask for their setup sheets; each waits disabled, its name as
   // tooltip, until its sheet's factory is registered.
   newGateway_ = menu->addAction(localized(QStringLiteral("Vault New Gateway")));
-  newGateway_->setToolTip(newGateway_->text());
+  newGateway_->setToolTip(PlainTooltip::of(newGateway_->text()));
   connect(newGateway_, &QAction::triggered, this, [] { GatewaySetupIntent::shared().request(); });
   newOpenRouter_ = menu->addAction(localized(QStringLiteral("Vault New OpenRouter")));
-  newOpenRouter_->setToolTip(newOpenRouter_->text());
+  newOpenRouter_->setToolTip(PlainTooltip::of(newOpenRouter_->text()));
   connect(newOpenRouter_, &QAction::triggered, this, [] { OpenRouterSetupIntent::shared().request(); });
   for (const auto& [key, kind] : {std::pair{"Vault New Bedrock", VaultKind::bedrock}, std::pair{"Vault New Vertex", VaultKind::vertex}}) {
     QAction* entry = menu->addAction(localized(QString::fromLatin1(key)));
-    entry->setToolTip(entry->text());
+    entry->setToolTip(PlainTooltip::of(entry->text()));
     connect(entry, &QAction::triggered, this, [kind = kind] { CloudSetupIntent::shared().request(kind); });
   }
   new_->setMenu(menu);

@@ -8,6 +8,7 @@
 #include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
 #include "vault/view/env_vault_view.h"
+#include "kit/widgets/window_keys.h"
 
 EnvVaultWindow::EnvVaultWindow(EnvVaultView* view)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -18,6 +19,7 @@ EnvVaultWindow::EnvVaultWindow(EnvVaultView* view)
   view_->setParent(this);
   layout->addWidget(view_);
   setFixedSize(view_->size());
+  WindowKeys::closeOnEscape(this);
 }
 
 void EnvVaultWindow::centerOnScreenAt(const QPoint& pointer) {

@@ -1,5 +1,5 @@
 // The vault window: a fixed 760×540 top-level window with minimise and close buttons around the
-// vault view. Closing hides it (the controller keeps it) and ends the view's unlock window; it
+// vault view. Closing (its ×, Escape or Ctrl+W) hides it (the controller keeps it) and ends the view's unlock window; it
 // holds the dock presence while shown.
 #pragma once
 

@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "kit/widgets/sheet_layout.h"
+
 namespace {
 
 void openDialog(QFileDialog* dialog, VaultFileChooser::Answer answer) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(Qt::WindowModal);
+  SheetLayout::theme(dialog);
   QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer = std::move(answer)](int result) {
     const QStringList files = dialog->selectedFiles();
     answer(result == QDialog::Accepted && !files.isEmpty() ? std::optional<QString>(files.first()) : std::nullopt);

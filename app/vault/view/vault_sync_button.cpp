@@ -6,6 +6,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/symbols.h"
 #include "vault/sync/vault_sync_engine.h"
+#include "kit/widgets/plain_tooltip.h"
 
 VaultSyncButton::VaultSyncButton(QWidget* parent) : QToolButton(parent) {
   setAutoRaise(true);
@@ -29,7 +30,7 @@ void VaultSyncButton::refresh() {
   accent_ = status.kind != VaultSyncEngine::Status::Kind::off;
   QString tip = localized(QStringLiteral("Vault Sync Help"));
   if (status.kind == VaultSyncEngine::Status::Kind::failed) tip += QLatin1Char('\n') + localized(status.messageKey);
-  setToolTip(tip);
+  setToolTip(PlainTooltip::of(tip));
   update();
 }
 

@@ -1,5 +1,6 @@
 #include "vault/view/vault_sync_choice_card.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>

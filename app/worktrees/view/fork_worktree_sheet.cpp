@@ -14,6 +14,7 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/widgets/field_selection.h"
 
 ForkWorktreeSheet::ForkWorktreeSheet(const QString& sessionName, const GitRepo& repo, const QString& baseBranch,
                                      QWidget* parent)
@@ -89,7 +90,7 @@ void ForkWorktreeSheet::showEvent(QShowEvent* event) {
   if (name_->text().isEmpty()) name_->setText(WorktreeNaming::proposedForkName(baseBranch_, repo_.branches));
   QTimer::singleShot(0, name_, [this] {
     name_->setFocus(Qt::OtherFocusReason);
-    name_->selectAll();
+    FieldSelection::selectWhole(*name_);
   });
 }
 

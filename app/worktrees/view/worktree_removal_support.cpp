@@ -32,11 +32,7 @@ QSet<QString>& removalsInFlight() {
   return paths;
 }
 
-// What git will say to the removal, read fresh before any script runs.
-struct RemovalForecast {
-  bool locked = false;
-  bool changed = false;
-};
+}  // namespace
 
 RemovalForecast forecastRemoval(const QString& path, const QString& mainRoot) {
   RemovalForecast forecast;
@@ -51,6 +47,8 @@ RemovalForecast forecastRemoval(const QString& path, const QString& mainRoot) {
   forecast.changed = status.status == 0 && !status.out.trimmed().isEmpty();
   return forecast;
 }
+
+namespace {
 
 // The folder exists but may not be read: a real permission refusal, with the system's text.
 std::optional<QString> permissionRefusal(const QString& path) {

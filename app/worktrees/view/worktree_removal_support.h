@@ -51,6 +51,14 @@ QString actionLabel(const WorktreeRemoveRequest& request);
 // The names on the go-to buttons: the first three blocking cards.
 inline constexpr int kGoToButtons = 3;
 
+// What git will say to the removal of the worktree at `path`, read fresh before any script runs:
+// it is locked, or it holds changes (`status --porcelain` lists something).
+struct RemovalForecast {
+  bool locked = false;
+  bool changed = false;
+};
+RemovalForecast forecastRemoval(const QString& path, const QString& mainRoot);
+
 // Starts the removal and returns at once; `onSuccess` runs on the main thread once the worktree
 // is gone (also when only the branch deletion failed). A second request for a worktree whose
 // removal is under way is dropped. `approver` is asked when the repository's shared archive

@@ -21,6 +21,7 @@
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
 #include "kit/theme.h"
+#include "kit/widgets/field_selection.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ void WorktreeSheet::preencher() {
 void WorktreeSheet::focusName() {
   QTimer::singleShot(0, name_, [this] {
     name_->setFocus(Qt::OtherFocusReason);
-    name_->selectAll();
+    FieldSelection::selectWhole(*name_);
   });
 }
 

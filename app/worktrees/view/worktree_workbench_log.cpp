@@ -36,6 +36,8 @@ QString pageName(WorktreeWorkbenchView::Page page) {
 
 void addProjectTiles(const NavigatorProjectPickerView& picker, DebugLog::Fields& fields) {
   fields.append({QStringLiteral("add"), screenCentreOf(picker.addButton())});
+  fields.append({QStringLiteral("newSession"), screenCentreOf(picker.newSessionButton())});
+  fields.append({QStringLiteral("newShell"), screenCentreOf(picker.newShellButton())});
   for (const QString& id : picker.tileOrder()) {
     const QList<QLabel*> lines = picker.tileLines(id);
     if (lines.isEmpty()) continue;

@@ -59,12 +59,13 @@ WorktreeWorkbenchView::WorktreeWorkbenchView(const NavigatorCockpitParts& cockpi
   projects_ = new NavigatorProjectPickerView(stack_);
   projects_->onSelect = [this](const WorkspaceProject& project) { selectProject(project); };
   projects_->onAddProject = [this] { addProject(); };
-  // The All Cards page's own starts: each asks for the folder.
-  projects_->onNewSession = [births = cockpit_.births] {
-    if (births) births->newSession(AmbrelConfig::off());
+  // The page's own starts: each asks for the folder, and the card it opens is shown (the page it
+  // was asked from has no place for it).
+  projects_->onNewSession = [this] {
+    if (cockpit_.births) showStarted(cockpit_.births->newSession(AmbrelConfig::off()));
   };
-  projects_->onNewShell = [births = cockpit_.births] {
-    if (births) births->newShell();
+  projects_->onNewShell = [this] {
+    if (cockpit_.births) showStarted(cockpit_.births->newShell());
   };
   worktreesPage_ = new NavigatorWorktreePickerView(stack_);
   // The picker's callbacks stay for the view's life and act on the project shown when clicked.
@@ -100,7 +101,7 @@ WorktreeWorkbenchView::WorktreeWorkbenchView(const NavigatorCockpitParts& cockpi
     if (cockpit_.focus)
       connect(cockpit_.focus.data(), &CardFocus::activeTerminalChanged, this, &WorktreeWorkbenchView::keyboardCardChanged);
     connect(cockpit_.live.data(), &LiveMatching::resolvedChanged, this, &WorktreeWorkbenchView::markDirty);
-    cardCount_ = cockpit_.registry->sessions().size();
+    workspaceCardListed_ = workspaceCardListed();
   }
   if (worktrees_) connect(worktrees_, &WorktreeStore::reposChanged, this, &WorktreeWorkbenchView::markDirty);
   connect(&RepoIdentity::shared(), &RepoIdentity::changed, this, &WorktreeWorkbenchView::markDirty);
@@ -233,12 +234,17 @@ void WorktreeWorkbenchView::workspaceChanged() {
   const auto focus = [](const std::optional<AppWorkspace>& w) { return w ? w->focusedSessionId : std::nullopt; };
   const bool focusChanged = focus(now) != focus(seen_) || now.has_value() != seen_.has_value();
   seen_ = now;
+  workspaceCardListed_ = workspaceCardListed();
   // A selection made anywhere (navigator or tile) leaves the all-cards page; so does a card
   // picked elsewhere (the workspace focuses a card the cockpit does not show yet).
   const std::optional<QUuid> cockpitFocus = cockpit_.layout ? cockpit_.layout->focused() : std::nullopt;
   // A selection that only follows the card the user moved to keeps the page.
   if ((selectionChanged && !followingCard_) || (focusChanged && focus(now) && focus(now) != cockpitFocus))
     setAllCardsShown(false);
+  // The project of the card in full view came after the card (a new card's repository is listed
+  // once git has answered): with no project chosen, the selection goes to the card's worktree, so
+  // that the page stays on the card instead of falling back to the projects.
+  if (cockpitFocus && now && !now->selectedProjectId && !followingCard_) selectWorktreeOf(*cockpitFocus);
   if (focusChanged || selectionChanged) queueFocusSync();
   markDirty();
 }
@@ -254,13 +260,20 @@ void WorktreeWorkbenchView::queueFocusSync() {
   }, Qt::QueuedConnection);
 }
 
+// The workspace's card coming into the list (a restore bringing it back) takes the full view it
+// had. A card that comes beside it (a drawer's shell, a new card) leaves the view on the card in
+// use: the workspace's focus may be older than where the user went since.
 void WorktreeWorkbenchView::sessionsChanged() {
-  const qsizetype count = cockpit_.registry ? cockpit_.registry->sessions().size() : 0;
-  if (count != cardCount_) {
-    cardCount_ = count;
-    syncFocusFromWorkspace();
-  }
+  const bool listed = workspaceCardListed();
+  if (listed && !workspaceCardListed_) syncFocusFromWorkspace();
+  workspaceCardListed_ = listed;
   markDirty();
+}
+
+bool WorktreeWorkbenchView::workspaceCardListed() const {
+  const std::optional<AppWorkspace> active = workspaces().active();
+  if (!active || !active->focusedSessionId || !cockpit_.registry) return false;
+  return cockpit_.registry->card(*active->focusedSessionId) != nullptr;
 }
 
 void WorktreeWorkbenchView::cockpitFocusChanged() {
@@ -344,6 +357,12 @@ void WorktreeWorkbenchView::focusSession(const QUuid& id, const WorkspaceProject
   workspaces().selectWorktree(liveCwd(*card), project.id);
   workspaces().focusSession(id);
   if (cockpit_.layout) cockpit_.layout->enterFullView(id);
+}
+
+void WorktreeWorkbenchView::showStarted(const CockpitSession* card) {
+  if (!card) return;
+  workspaces().focusSession(card->id());
+  if (cockpit_.layout) cockpit_.layout->enterFullView(card->id());
 }
 
 void WorktreeWorkbenchView::refreshWorktrees() {

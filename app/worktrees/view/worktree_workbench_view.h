@@ -116,11 +116,14 @@ class WorktreeWorkbenchView : public QWidget {
   void workspaceChanged();
   void queueFocusSync();
   void sessionsChanged();
+  bool workspaceCardListed() const;
   void cockpitFocusChanged();
   void keyboardCardChanged();
   // Selects the worktree of the card the user works in (brought to the full view, or holding the
   // keyboard), keeping the page shown.
   void selectWorktreeOf(const QUuid& id);
+  // A card the page's own start opened: the workspace focuses it and it comes to the full view.
+  void showStarted(const CockpitSession* card);
   void refreshWorktrees();
   void prepared(int generation, const QString& projectId, const QString& reference, const GitRepo& repo);
   void presentSheet();
@@ -149,7 +152,8 @@ class WorktreeWorkbenchView : public QWidget {
   int reloads_ = 0;
   // What the workspace held at the last change, to tell which of its fields changed.
   std::optional<AppWorkspace> seen_;
-  qsizetype cardCount_ = 0;
+  // Whether the card the workspace focuses was among the cards at the last change of the list.
+  bool workspaceCardListed_ = false;
   // The new-worktree sheet's state: the repository it is up for, the project it was asked in.
   std::optional<GitRepo> sheetRepo_;
   std::optional<QString> preferredBase_;

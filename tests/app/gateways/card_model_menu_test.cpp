@@ -254,9 +254,7 @@ TEST(CardModelMenus, IdsThatCannotBePassedSafelyAreOfferedNowhere) {
   EXPECT_TRUE(items.contains("[ ] Safe"));
 }
 
-TEST(CardModelMenus, MenuTextsAndShownURLs) {
-  EXPECT_EQ(CardModelMenu::menuText("beta&gamma"), "beta&&gamma");
-  EXPECT_EQ(CardModelMenu::menuText("a\tb\nc\x01" "d"), "a b c d");
+TEST(CardModelMenus, ShownURLs) {
   EXPECT_EQ(CardModelMenu::shownBaseURL("http://u:secret@127.0.0.1:8080/v1?token=t#x"), "http://127.0.0.1:8080/v1");
 }
 

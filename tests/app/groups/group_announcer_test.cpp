@@ -103,8 +103,9 @@ TEST_F(GroupAnnouncerTest, AChangeIsToldOnlyAfterSevenSeconds) {
 }
 
 // A team of two after a relaunch, one member woken while the other sleeps: the woken one hears of
-// the sleeper, not that it is alone; when the sleeper wakes it is told it joined.
-TEST_F(GroupAnnouncerTest, AWokenMemberBesideASleepingOneIsNotToldItIsAlone) {
+// the sleeper, not that it is alone; when the sleeper wakes it is told nothing (the group is the
+// same), and nor is it when the sleeper sleeps again.
+TEST_F(GroupAnnouncerTest, AWokenMemberBesideASleepingOneIsNotToldItIsAloneNorToldAgainWhenItWakes) {
   const LiveSession carla = agent("s1", "/w", "carla");
   const LiveSession bruno = live("s2", "/w", "bruno");
   store_.create(QStringLiteral("Pair"), {carla, bruno});
@@ -114,13 +115,46 @@ TEST_F(GroupAnnouncerTest, AWokenMemberBesideASleepingOneIsNotToldItIsAlone) {
   EXPECT_EQ(content(heard("s1").takeFirst()),
             kHead + QStringLiteral("You are in work group \"Pair\". The other members are not running right now: bruno.\n") +
                 kEmptyHint);
-  for (qint64 ms : {10000, 17000}) syncAt(announcer, {carla, bruno}, ms);
-  ASSERT_EQ(heard("s1").size(), 1);
-  EXPECT_EQ(content(heard("s1").first()), kHead + QStringLiteral("Work group \"Pair\" \u2014 joined: bruno. With you: bruno."));
+  for (qint64 ms : {10000, 17000, 24000}) syncAt(announcer, {carla, bruno}, ms);
+  for (qint64 ms : {27000, 34000, 41000}) syncAt(announcer, {carla}, ms);
+  EXPECT_TRUE(heard("s1").isEmpty()) << content(heard("s1").value(0)).toStdString();
   // What it was told survives a restart: a new announcer tells it nothing again.
   GroupAnnouncer restarted(store_, memory_);
-  for (qint64 ms : {20000, 27000}) syncAt(restarted, {carla, bruno}, ms);
-  EXPECT_EQ(heard("s1").size(), 1);
+  for (qint64 ms : {44000, 51000}) syncAt(restarted, {carla, bruno}, ms);
+  EXPECT_TRUE(heard("s1").isEmpty());
+}
+
+// A relaunch brings every card back asleep: the first syncs see none of the members running, and
+// the members then wake one by one, a peer still asleep. Nobody is told again what it was told
+// before the relaunch; a member that really joined meanwhile is.
+TEST_F(GroupAnnouncerTest, MembersWokenOneByOneAfterARelaunchAreNotToldAgain) {
+  const LiveSession carla = agent("s1", "/w", "carla");
+  const LiveSession bruno = agent("s2", "/v", "bruno");
+  const WorkGroup pair = store_.create(QStringLiteral("Pair"), {carla, bruno});
+  {
+    GroupAnnouncer before(store_, memory_);
+    for (qint64 ms : {0, 7000}) syncAt(before, {carla, bruno}, ms);
+  }
+  ASSERT_EQ(heard("s1").size(), 1);
+  ASSERT_EQ(heard("s2").size(), 1);
+  heard("s1").clear();
+  heard("s2").clear();
+
+  GroupAnnouncer relaunched(store_, memory_);
+  for (qint64 ms : {10000, 13000, 16000, 19000}) syncAt(relaunched, {}, ms);
+  for (qint64 ms : {22000, 25000, 28000, 31000}) syncAt(relaunched, {carla}, ms);
+  for (qint64 ms : {34000, 37000, 40000, 43000}) syncAt(relaunched, {carla, bruno}, ms);
+  EXPECT_TRUE(heard("s1").isEmpty()) << content(heard("s1").value(0)).toStdString();
+  EXPECT_TRUE(heard("s2").isEmpty()) << content(heard("s2").value(0)).toStdString();
+
+  // A third member moved in while the others sleep: each is told once, when it runs.
+  const LiveSession ana = live("s3", "/u", "ana");
+  store_.move("s3", "/u", QStringLiteral("ana"), pair.id);
+  for (qint64 ms : {46000, 49000, 52000, 55000}) syncAt(relaunched, {carla, ana}, ms);
+  ASSERT_EQ(heard("s1").size(), 1);
+  EXPECT_EQ(content(heard("s1").first()),
+            kHead + QStringLiteral("Work group \"Pair\" \u2014 joined: ana. With you: ana. Not running right now: bruno."));
+  EXPECT_TRUE(heard("s2").isEmpty());
 }
 
 TEST_F(GroupAnnouncerTest, MovesPeersRenamesAndUndoneChanges) {
@@ -189,7 +223,13 @@ TEST_F(GroupAnnouncerTest, UnaddressableSessionsAreSettledAndEndedOnesForgotten)
   EXPECT_FALSE(announcer.known().value("loose").groupId);
   EXPECT_TRUE(events("g").contains(QStringLiteral("quiet joined the group")));
   EXPECT_FALSE(events("g").contains(QStringLiteral("free")));
+  // Nobody runs: the member of G keeps what it was told, the session in no group is forgotten;
+  // once G is gone, so is its member's entry.
   syncAt(announcer, {}, 10000);
+  EXPECT_EQ(announcer.known().keys(), QStringList{"q"});
+  EXPECT_EQ(QJsonDocument::fromJson(testenv::readFile(memory_)).object().keys(), QStringList{"q"});
+  store_.remove(QStringLiteral("g"));
+  syncAt(announcer, {}, 13000);
   EXPECT_TRUE(announcer.known().isEmpty());
   EXPECT_EQ(testenv::readFile(memory_), QByteArray("{}"));
 }

@@ -139,6 +139,43 @@ TEST_F(GroupMembershipTest, ASessionAwaitingItsClaimIsNotAdoptedElsewhere) {
   EXPECT_FALSE(plain->claim("card", "/w", "Card", "b", {"card"}));
 }
 
+// A member a card holds asleep (or waking) is still there: a session woken before it in its folder
+// (its fork) is not adopted in its place, nor does a claim in that folder prune it. Once no card
+// holds it, the folder follows the new session again.
+TEST_F(GroupMembershipTest, AMemberHeldAsleepKeepsItsPlaceAndItsFolder) {
+  const QByteArray roster = R"({"old1":{"cwd":"/w","name":"o1","lastSeen":"2026-01-01T00:00:00Z"},
+      "old2":{"cwd":"/v","name":"o2","lastSeen":"2026-01-01T00:00:00Z"}})";
+  const struct {
+    const char* why;
+    QStringList held;
+    QList<LiveSession> live;
+    QStringList aIds;
+  } cases[] = {
+      {"old1 held in /w: its fork there is not taken", {"old1"}, {live("fork", "/w")}, {"old1", "old2"}},
+      {"old2 held in /v, a newcomer in /w replaces old1", {"old2"}, {live("n1", "/w")}, {"old2", "n1"}},
+      {"nobody held: the fork takes the place", {}, {live("fork", "/w")}, {"fork"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto store = fixture(roster);
+    const QStringList held = c.held;
+    store->setHeldFolder([held, &store](const QString& id) -> std::optional<QString> {
+      if (!held.contains(id)) return std::nullopt;
+      return store->groups()[0].roster->at(id).cwd;
+    });
+    store->adopt(c.live);
+    EXPECT_EQ(in(*store, 0).sessionIds, c.aIds);
+    for (const QString& id : c.held) EXPECT_EQ(in(*store, 0).roster->count(id), 1u) << id.toStdString();
+  }
+  auto store = fixture(roster);
+  store->setHeldFolder([](const QString& id) -> std::optional<QString> {
+    return id == u"old1" ? std::optional<QString>(QStringLiteral("/w")) : std::nullopt;
+  });
+  ASSERT_TRUE(store->claim("new", "/w", "Nova", "a", {"new"}));
+  EXPECT_EQ(in(*store, 0).sessionIds, QStringList({"old1", "old2", "new"}));
+  EXPECT_EQ(in(*store, 0).roster->count("old1"), 1u);
+}
+
 TEST_F(GroupMembershipTest, MembersListRunningThenFormerNewestFirst) {
   auto store = fixture(R"({
       "old1":{"cwd":"/w","name":"o1","lastSeen":"2026-01-01T00:00:00Z"},

@@ -51,4 +51,12 @@ TEST(OutsideText, ANamesInvalidBytesShowAsReplacementsAndALimitCutsTheLine) {
   EXPECT_EQ(OutsideText::oneLine(QStringLiteral("\u202E\u202E\u202Eabc"), 2), QStringLiteral("ab"));
 }
 
+// A menu entry's text shows an "&" rather than underlining the next letter, and a tab opens no
+// shortcut column.
+TEST(OutsideText, AMenuTextShowsItsAmpersandsAndStaysOnOneLine) {
+  EXPECT_EQ(OutsideText::menuText("beta&gamma"), "beta&&gamma");
+  EXPECT_EQ(OutsideText::menuText("a\tb\nc\x01" "d"), "a b c d");
+  EXPECT_EQ(OutsideText::menuText(QStringLiteral("\u202Egpt&&x")), QStringLiteral("gpt&&&&x"));
+}
+
 }  // namespace

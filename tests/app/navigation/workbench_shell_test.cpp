@@ -361,6 +361,15 @@ TEST_F(WorkbenchShellTest, EveryCompletedListingReconcilesFolderProjects) {
   EXPECT_GE(shell->reconciles(), 2);
 }
 
+// The pane lists every project, plain folders among the repositories, under a heading that says so.
+TEST_F(WorkbenchShellTest, ThePaneOfRepositoriesAndPlainFoldersIsHeadedProjects) {
+  const QString plain = git.path(QStringLiteral("notes"));
+  ASSERT_TRUE(QDir().mkpath(plain));
+  ASSERT_TRUE(cockpit.userStores().workspaces.addProject(plain));
+  makeShell();
+  EXPECT_EQ(shell->navigator()->reposPane()->displayedTitle(), QStringLiteral("PROJECTS"));
+}
+
 TEST_F(WorkbenchShellTest, CollapseAllNeverExpandsAndAddProjectLists) {
   const QString one = git.makeRepo(QStringLiteral("alpha"));
   const QString two = git.makeRepo(QStringLiteral("beta"));

@@ -119,6 +119,26 @@ TEST(ReportDays, BoxesResetsAndCockpitAtTheirEdges) {
   EXPECT_TRUE(ReportBuilder::days({}, {}, {}, week, inverted, cal, {}).isEmpty());
 }
 
+// A range that starts or ends inside a day's box (a week that ends now) cuts the box, but the
+// day keeps its whole box, the hours its bar spreads over; an uncut day has one box for both.
+TEST(ReportDays, ADayTheRangeCutsKeepsItsWholeBoxAsItsSpan) {
+  struct Case {
+    DateInterval range;
+    DateInterval box;
+    std::optional<DateInterval> whole;
+  };
+  const DateInterval monday{utc(2025, 3, 10, 9), utc(2025, 3, 10, 18)};
+  for (const Case& c : {Case{{utc(2025, 3, 10, 0), utc(2025, 3, 10, 12, 30)}, {monday.start, utc(2025, 3, 10, 12, 30)}, monday},
+                        Case{{utc(2025, 3, 10, 11), utc(2025, 3, 11, 0)}, {utc(2025, 3, 10, 11), monday.end}, monday},
+                        Case{{utc(2025, 3, 10, 0), utc(2025, 3, 11, 0)}, monday, std::nullopt}}) {
+    const QList<ReportDay> days = ReportBuilder::days({}, {}, {}, c.range, TimeboxSpec{}, calendarIn("UTC"), {});
+    ASSERT_EQ(days.size(), 1);
+    EXPECT_EQ(days[0].box, c.box);
+    EXPECT_EQ(days[0].wholeBox, c.whole);
+    EXPECT_EQ(days[0].span(), monday);
+  }
+}
+
 TEST(ReportDays, WorkAcrossMidnightCountsOutsideBothDays) {
   const DateInterval range{utc(2025, 3, 10, 0), utc(2025, 3, 12, 0)};
   const QList<ReportDay> days = ReportBuilder::days({metricWork(utc(2025, 3, 10, 23), utc(2025, 3, 11, 1))}, {}, {}, range,

@@ -1,10 +1,12 @@
-// A repository whose configuration names a program for every hook git offers: each read the app
-// makes by itself runs none of them, while an action the user asks for keeps the configuration.
+// A repository whose configuration names a program for every hook git offers, as do its
+// submodule and the submodule's own: each read the app makes by itself runs none of them, while
+// an action the user asks for keeps the configuration.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -17,6 +19,8 @@
 #include "scm_repo_fixture.h"
 #include "support/test_env.h"
 #include "worktrees/repo_queries.h"
+#include "worktrees/view/worktree_removal_support.h"
+#include "worktrees/worktree_ledger.h"
 #include "worktrees/worktree_store.h"
 
 namespace {
@@ -26,12 +30,28 @@ class HostileRepository : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(markers.isValid());
     repo = repos.makeRepo(QStringLiteral("repo"), {{"a.txt", "one\n"}, {"b.dat", "two\n"}, {"c.txt", "base\n"}});
+    addNestedSubmodule();
     makeConflictOnASignedHead();
     scmtest::writeBytes(repo.toUtf8() + "/b.dat", "two, staged\n");
     scmtest::git(repo, {"add", "b.dat"});
-    nameEveryProgram();
+    writeMarkerScript();
+    nameEveryProgram(repo, "");
+    nameEveryProgram(repo + QStringLiteral("/sub"), "sub-");
+    nameEveryProgram(repo + QStringLiteral("/sub/nested"), "nested-");
+    // A submodule's diff in any form but the short one is git's diff run inside the submodule.
+    scmtest::git(repo, {"config", "diff.submodule", "diff"});
     scmtest::writeBytes(repo.toUtf8() + "/a.txt", "one, changed\n");
     scmtest::writeBytes(repo.toUtf8() + "/b.dat", "two, changed\n");
+    scmtest::writeAged(repo.toUtf8() + "/sub/s.txt", "t\n");
+    scmtest::writeAged(repo.toUtf8() + "/sub/nested/n.dat", "m\n");
+  }
+
+  // "sub", a checked-out submodule, holds "nested", one of its own.
+  void addNestedSubmodule() {
+    const QString nested = repos.makeRepo(QStringLiteral("nested-origin"), {{"n.dat", "n\n"}});
+    const QString sub = repos.makeRepo(QStringLiteral("sub-origin"), {{"s.txt", "s\n"}});
+    scmtest::ScmRepo::addSubmodule(sub, QStringLiteral("nested"), nested);
+    scmtest::ScmRepo::addSubmodule(repo, QStringLiteral("sub"), sub);
   }
 
   // c.txt changed on "other" and on "main", whose last commit carries a signature, then merged:
@@ -56,38 +76,48 @@ class HostileRepository : public ::testing::Test {
   }
 
   // Each program leaves a marker named after what ran it, then passes its input through.
-  void nameEveryProgram() {
-    const QByteArray script = markers.filePath("touch.sh").toUtf8();
+  void writeMarkerScript() {
+    script = markers.filePath("touch.sh").toUtf8();
     scmtest::writeBytes(script, "#!/bin/sh\ntouch \"" + markers.path().toUtf8() + "/$1\"\nexec cat\n");
     makeExecutable(script);
-    const QByteArray gpg = markers.filePath("gpg.sh").toUtf8();
-    scmtest::writeBytes(gpg, "#!/bin/sh\n" + script + " gpg </dev/null\n");
+  }
+
+  // The repository at `folder` names a program for every hook git offers, in its own git folder
+  // (a submodule's lies in the superproject's), each marker and driver name led by `prefix`.
+  void nameEveryProgram(const QString& folder, const QByteArray& prefix) {
+    const QByteArray gitDir = scmtest::git(folder, {"rev-parse", "--absolute-git-dir"}).trimmed();
+    const QByteArray gpg = markers.filePath(QString::fromUtf8(prefix) + QStringLiteral("gpg.sh")).toUtf8();
+    scmtest::writeBytes(gpg, "#!/bin/sh\n" + script + ' ' + prefix + "gpg </dev/null\n");
     makeExecutable(gpg);
-    const QByteArray hooks = repo.toUtf8() + "/.git/evil-hooks";
+    const QByteArray hooks = gitDir + "/evil-hooks";
     for (const QByteArray hook : {"pre-commit", "post-checkout", "post-index-change", "reference-transaction", "fsmonitor-watchman"}) {
-      scmtest::writeBytes(hooks + '/' + hook, "#!/bin/sh\n" + script + " hook-" + hook + " </dev/null\n");
+      scmtest::writeBytes(hooks + '/' + hook, "#!/bin/sh\n" + script + ' ' + prefix + "hook-" + hook + " </dev/null\n");
       makeExecutable(hooks + '/' + hook);
     }
+    const QByteArray run = script + ' ' + prefix;
+    // A driver's name is bytes, not always UTF-8.
+    const QByteArray evil = prefix + "evil", plain = prefix + "pl\xff" "ain";
     const QList<std::pair<QByteArray, QByteArray>> config{
-        {"core.fsmonitor", script + " fsmonitor"},
+        {"core.fsmonitor", run + "fsmonitor"},
         {"core.hooksPath", hooks},
-        {"core.pager", script + " pager"},
-        {"pager.diff", script + " pager-diff"},
-        {"core.editor", script + " editor"},
-        {"diff.external", script + " external"},
-        {"diff.evil.textconv", script + " textconv"},
-        {"diff.evil.command", script + " diff-command"},
-        {"filter.evil.clean", script + " clean"},
-        {"filter.evil.smudge", script + " smudge"},
-        {"filter.evil.process", script + " process"},
-        {"filter.evil.required", "true"},
-        {"filter.plain.clean", script + " plain-clean"},
-        {"filter.plain.smudge", script + " plain-smudge"},
+        {"core.pager", run + "pager"},
+        {"pager.diff", run + "pager-diff"},
+        {"core.editor", run + "editor"},
+        {"diff.external", run + "external"},
+        {"diff." + evil + ".textconv", run + "textconv"},
+        {"diff." + evil + ".command", run + "diff-command"},
+        {"filter." + evil + ".clean", run + "clean"},
+        {"filter." + evil + ".smudge", run + "smudge"},
+        {"filter." + evil + ".process", run + "process"},
+        {"filter." + evil + ".required", "true"},
+        {"filter." + plain + ".clean", run + "plain-clean"},
+        {"filter." + plain + ".smudge", run + "plain-smudge"},
         {"gpg.program", gpg},
         {"log.showSignature", "true"},
     };
-    for (const auto& [key, value] : config) scmtest::git(repo, {"config", key, value});
-    scmtest::writeBytes(repo.toUtf8() + "/.git/info/attributes", "*.txt filter=evil diff=evil\n*.dat filter=plain diff=evil\n");
+    for (const auto& [key, value] : config) scmtest::git(folder, {"config", key, value});
+    scmtest::writeBytes(gitDir + "/info/attributes",
+                        "*.txt filter=" + evil + " diff=" + evil + "\n*.dat filter=" + plain + " diff=" + evil + "\n");
   }
 
   static void makeExecutable(const QByteArray& path) {
@@ -95,10 +125,7 @@ class HostileRepository : public ::testing::Test {
   }
 
   QStringList markersLeft() const {
-    QStringList left = QDir(markers.path()).entryList(QDir::Files);
-    left.removeAll(QStringLiteral("touch.sh"));
-    left.removeAll(QStringLiteral("gpg.sh"));
-    return left;
+    return QDir(markers.path()).entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("^(?!.*\\.sh$)")));
   }
 
   void clearMarkers() const {
@@ -107,14 +134,35 @@ class HostileRepository : public ::testing::Test {
 
   scmtest::ScmRepo repos;
   QTemporaryDir markers;
+  QByteArray script;
   QString repo;
 };
 
+// The changed submodule is among the files the panel lists.
 bool explorerReadsTheStatus(const QString& repo) {
   FileTreeStore store;
   store.refreshGitStatus(repo);
   if (!scmtest::eventually([&] { return !store.isLoading(repo); })) return false;
-  return store.statusMap(repo) && store.statusMap(repo)->size() >= 3;
+  const GitStatusMap* map = store.statusMap(repo);
+  return map && map->size() >= 4 && map->find(QStringLiteral("sub")) && map->find(QStringLiteral("sub"))->workTree == QLatin1Char('M');
+}
+
+// The navigator's refresh, its measures of each row (status, merge state, size) included.
+bool navigatorMeasuresTheRows(const QString& repo, const QString& ledgerFile) {
+  WorktreeLedger::setFileOverride(ledgerFile);
+  bool measured = false;
+  {
+    WorktreeLedger ledger;
+    WorktreeStore store{&ledger};
+    store.refresh({repo}, true);
+    measured = scmtest::eventually([&] {
+      const QList<RepoGroup>& groups = store.repos();
+      return !store.loading() && store.measuring().isEmpty() && store.sizing().isEmpty() && groups.size() == 1 &&
+             !groups[0].worktrees.isEmpty() && groups[0].worktrees[0].status && groups[0].worktrees[0].status->dirty == 4;
+    });
+  }
+  WorktreeLedger::setFileOverride(std::nullopt);
+  return measured;
 }
 
 bool navigatorRowsShowTheLastCommit(const QString& repo) {
@@ -139,13 +187,15 @@ TEST_F(HostileRepository, EachReadTheAppMakesRunsNoneOfItsPrograms) {
       {"status and counts against a base",
        [&] {
          const auto status = GitWorktrees::status(repo, QStringLiteral("other"));
-         return status && status->dirty == 3 && status->ahead == 1 && status->behind == 1;
+         return status && status->dirty == 4 && status->ahead == 1 && status->behind == 1;
        }},
       {"current branch", [&] { return GitWorktrees::currentBranch(repo) == QStringLiteral("main"); }},
       {"unmerged paths", [&] { return GitWorktrees::unmergedPaths(repo) == QSet<QString>{QStringLiteral("c.txt")}; }},
       {"file diff", [&] { return containsText(DiffLoads::loadFileDiff(QStringLiteral("a.txt"), false, repo).content, ", changed"); }},
       {"filtered file's diff",
        [&] { return containsText(DiffLoads::loadFileDiff(QStringLiteral("b.dat"), false, repo).content, ", changed"); }},
+      {"the submodule's diff",
+       [&] { return containsText(DiffLoads::loadFileDiff(QStringLiteral("sub"), false, repo).content, QStringLiteral("-dirty")); }},
       {"staged file diff", [&] { return containsText(DiffLoads::loadFileDiff(QStringLiteral("b.dat"), true, repo).content, ", staged"); }},
       {"combined diff", [&] { return DiffLoads::loadCombinedDiff(repo).content.size() >= 2; }},
       {"three-way diff",
@@ -160,6 +210,12 @@ TEST_F(HostileRepository, EachReadTheAppMakesRunsNoneOfItsPrograms) {
        }},
       {"explorer status", [&] { return explorerReadsTheStatus(repo); }},
       {"navigator rows", [&] { return navigatorRowsShowTheLastCommit(repo); }},
+      {"navigator's measured rows", [&] { return navigatorMeasuresTheRows(repo, repos.path(QStringLiteral("ledger.json"))); }},
+      {"worktree removal's check",
+       [&] {
+         const WorktreeRemovalSupport::RemovalForecast forecast = WorktreeRemovalSupport::forecastRemoval(repo, repo);
+         return forecast.changed && !forecast.locked;
+       }},
       {"branches merged and remote", [&] { return !GitWorktrees::isMerged(QStringLiteral("other"), QStringLiteral("main"), repo) &&
                                                    GitWorktrees::remoteBranches(repo).isEmpty(); }},
       {"commit message context",
@@ -183,6 +239,7 @@ TEST_F(HostileRepository, TheSourceControlToolsSheetsRunNoneOfItsPrograms) {
   } runs[] = {
       {{"diff", "a.txt"}, "state: content"},
       {{"diff", "b.dat", "--staged"}, "state: content"},
+      {{"diff", "sub"}, "state: content"},
       {{"combined"}, "state: content"},
       {{"three-way", "c.txt"}, "state: content"},
       {{"agent", "no-such-session", "a.txt"}, "state: "},

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 #include "kit/process/child_process.h"
@@ -66,6 +68,12 @@ void writeBytes(const QByteArray& path, const QByteArray& content) {
   ::close(fd);
 }
 
+void writeAged(const QByteArray& path, const QByteArray& content) {
+  writeBytes(path, content);
+  const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 120, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0) << path.toStdString();
+}
+
 QByteArray readBytes(const QByteArray& path) {
   QByteArray content;
   const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
@@ -86,6 +94,13 @@ QString ScmRepo::makeRepo(const QString& relative, const QList<std::pair<QByteAr
   git(repo, {"add", "-A"});
   git(repo, {"commit", "-q", "--allow-empty", "-m", "base"});
   return repo;
+}
+
+QString ScmRepo::addSubmodule(const QString& superproject, const QString& path, const QString& origin) {
+  git(superproject, {"-c", "protocol.file.allow=always", "submodule", "add", "-q", origin.toUtf8(), path.toUtf8()});
+  git(superproject, {"-c", "protocol.file.allow=always", "submodule", "update", "-q", "--init", "--recursive"});
+  git(superproject, {"commit", "-q", "-m", "submodule " + path.toUtf8()});
+  return superproject + QLatin1Char('/') + path;
 }
 
 QString ScmRepo::makeEveryCaseRepo(const QString& relative) const {

@@ -32,6 +32,9 @@ QStringList pathsOf(const QList<GitFileStatus>& rows);
 QByteArray git(const QString& folder, const QList<QByteArray>& arguments, bool allowFailure = false);
 // Writes a file by its name's bytes (its folders made first).
 void writeBytes(const QByteArray& path, const QByteArray& content);
+// Writes a file and sets its modification time two minutes back: with its size unchanged, git
+// has to read the file (through its clean filter) to tell whether it changed.
+void writeAged(const QByteArray& path, const QByteArray& content);
 QByteArray readBytes(const QByteArray& path);
 
 class ScmRepo {
@@ -47,6 +50,9 @@ class ScmRepo {
   // "*", A.txt, a.txt, b.txt, qu"ote.txt, "new\nline.txt", café.txt and the Latin-1 caf\xe9.txt
   // and caf\xe8.txt; untracked "build2/" and "my file.txt".
   QString makeEveryCaseRepo(const QString& relative) const;
+  // Adds the repository `origin` as the submodule at `path` of `superproject`, checked out with
+  // its own submodules, and commits it; returns the submodule's folder.
+  static QString addSubmodule(const QString& superproject, const QString& path, const QString& origin);
 
  private:
   QTemporaryDir dir_;

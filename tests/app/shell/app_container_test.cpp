@@ -97,7 +97,7 @@ TEST_F(AppContainerTest, FreshProfileGetsTheDefaultsTable) {
   EXPECT_TRUE(container.voiceSettings().speechEnabled());
   EXPECT_FALSE(container.shortcutSettings().shortcutsEnabled());
   EXPECT_FALSE(container.voiceSettings().wakeWordEnabled());
-  EXPECT_FALSE(container.radialSettings().radialStyleSolid());
+  EXPECT_TRUE(container.radialSettings().radialStyleSolid()) << "the solid style this desktop draws";
   EXPECT_EQ(container.loupeSettings().loupeStyle(), LoupeStyle::off);
   EXPECT_EQ(container.shortcutSettings().cockpitShortcut(), CockpitShortcut::doubleCommand);
   EXPECT_EQ(container.shortcutSettings().captureShortcut(), CaptureShortcut::option);

@@ -76,6 +76,14 @@ class PulseEndToEnd : public ::testing::Test {
     ChannelClient::setChannelSessions([] { return QList<ChannelSession>{}; });
     container.reset();
   }
+  // `text` said once: as much sound as one synthesis of it. A busy machine may leave the stream
+  // short of samples for a moment, which splits the words into spans but adds no sound.
+  static void expectSaidOnce(const QList<SoundSpan>& spans, const QString& text) {
+    const EspeakSpeechOutput::Pcm once = EspeakSpeechOutput::synthesize({{text, 0}}, QStringLiteral("en-us"));
+    const double length = static_cast<double>(once.pauseStarts.last()) / once.sampleRate;
+    EXPECT_NEAR(soundingSeconds(spans), length, 0.25 * length + 0.05)
+        << spans.size() << " spans for \"" << text.toStdString() << '"';
+  }
   QString grammar() const { return noHelper.filePath(QStringLiteral("phrases.gram")); }
   WakeWordListener& listener() { return *container->wakeWord(); }
   // Ends the recording once the speaker is done and the recording holds a stretch of silence
@@ -150,11 +158,7 @@ TEST_F(PulseEndToEnd, TheWakePhrasePushesTheCommandAndSaysSent) {
   EXPECT_TRUE(listener().lastError().isEmpty());
   const QList<SoundSpan> spans = soundSpans(recordingWhenQuiet());
   ASSERT_FALSE(spans.isEmpty());
-  const EspeakSpeechOutput::Pcm sent = EspeakSpeechOutput::synthesize({{QStringLiteral("Sent"), 0}}, QStringLiteral("en-us"));
-  const double sentLength = static_cast<double>(sent.pauseStarts.last()) / sent.sampleRate;
-  // "Sent", once: as much sound as one "Sent". A busy machine may leave the stream short of
-  // samples for a moment, which splits the word into spans but adds no sound.
-  EXPECT_NEAR(soundingSeconds(spans), sentLength, 0.25 * sentLength + 0.05) << spans.size() << " spans";
+  expectSaidOnce(spans, QStringLiteral("Sent"));
 }
 
 TEST_F(PulseEndToEnd, TheChatAnswerIsSpokenWhenItShows) {
@@ -175,10 +179,7 @@ TEST_F(PulseEndToEnd, TheChatAnswerIsSpokenWhenItShows) {
   ASSERT_TRUE(testenv::waitUntil([&] { return container->runtime()->conversationHistory().size() == 2; }, kSlowWait));
   const QList<SoundSpan> spans = soundSpans(recordingWhenQuiet());
   ASSERT_FALSE(spans.isEmpty()) << "nothing was spoken";
-  const EspeakSpeechOutput::Pcm answer = EspeakSpeechOutput::synthesize({{said, 0}}, QStringLiteral("en-us"));
-  const double answerLength = static_cast<double>(answer.pauseStarts.last()) / answer.sampleRate;
-  // The answer, once: as much sound as the answer spoken alone.
-  EXPECT_NEAR(soundingSeconds(spans), answerLength, 0.25 * answerLength + 0.05) << spans.size() << " spans";
+  expectSaidOnce(spans, said);
 }
 
 TEST_F(PulseEndToEnd, TheSpokenCommandReachesARealChannelSession) {
@@ -214,7 +215,7 @@ TEST_F(PulseEndToEnd, ARefusedOrMissingSessionIsReported) {
   EXPECT_EQ(server.requests().size(), 1);
   EXPECT_EQ(toasts.first(), QStringLiteral("Cannot send: no agent session to take it"));
   EXPECT_EQ(listener().lastError(), QStringLiteral("Sending to the agent failed"));
-  EXPECT_EQ(soundSpans(recordingWhenQuiet()).size(), 1);  // "Couldn't send"
+  expectSaidOnce(soundSpans(recordingWhenQuiet()), QStringLiteral("Couldn't send"));
 
   // Without a target the same failure comes at once, with nothing on the wire.
   withSession = false;

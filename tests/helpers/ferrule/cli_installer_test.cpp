@@ -27,9 +27,11 @@ struct InstallRun {
   std::string errors;
 };
 
-// The login shell is zsh unless a case names another (an empty optional: no $SHELL at all).
+// The login shell is zsh unless a case names another (an empty optional: no $SHELL at all). The
+// app's language is Portuguese, the texts below being its Portuguese forms.
 InstallRun install(const std::string& home, const std::string& path, QString program = {},
                    QStringList args = {"install-cli"}, std::optional<std::string> shell = "/bin/zsh") {
+  testenv::chooseAppLanguage(QString::fromStdString(home), "pt");
   FerruleProcess ferrule({{"HOME", home}, {"PATH", path}, {"SHELL", shell}}, args, program);
   const int status = ferrule.waitForExit();
   return {status, ferrule.standardError()};
@@ -162,6 +164,7 @@ TEST(CliInstallerTest, WhatStandsAtTheLinkPath) {
 
 TEST(CliInstallerTest, AnUnwritableFallbackFails) {
   const std::string home = TestHome::fresh();
+  ASSERT_TRUE(testenv::chooseAppLanguage(QString::fromStdString(home), "pt"));
   ::chmod(testenv::home().toStdString().c_str(), 0711);
   ::chmod(home.c_str(), 0755);  // the other user may enter it but not write in it
   QProcess process;
@@ -226,6 +229,7 @@ TEST(CliInstallerTest, TheFirstUsableFolderOnThePathWins) {
   };
   for (const Case& c : cases) {
     const std::string home = TestHome::fresh();
+    ASSERT_TRUE(testenv::chooseAppLanguage(QString::fromStdString(home), "pt"));
     const std::string localBin = home + "/usr-local-bin";
     fs::create_directories(localBin);
     if (c.makeLocalBin) fs::create_directories(home + "/.local/bin");

@@ -71,6 +71,7 @@ struct TerminalRun {
 
 TEST(LauncherTest, StartsTheAgentWithTheChannelUnderItsOwnTerminal) {
   LauncherFixture fixture;
+  ASSERT_TRUE(testenv::chooseAppLanguage(QString::fromStdString(fixture.home), "pt"));
   TerminalRun run(fixture);
   ASSERT_TRUE(run.session.waitForScreen("fake-claude ready")) << run.session.screen();
   EXPECT_NE(run.session.screen().find("ambrel-claude → claude + canal (projeto: proj)\r\n"

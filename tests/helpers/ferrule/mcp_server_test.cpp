@@ -136,6 +136,7 @@ TEST(McpServerTest, WaitsForInputWithoutSpinning) {
 
 TEST(McpServerTest, EachModeIsReachedFromItsCommandLineAndName) {
   const std::string home = TestHome::fresh();
+  ASSERT_TRUE(testenv::chooseAppLanguage(QString::fromStdString(home), "pt"));
   const std::string link = home + "/ambrel-claude";
   std::filesystem::create_symlink(testenv::binary("ferrule").toStdString(), link);
   struct Case {

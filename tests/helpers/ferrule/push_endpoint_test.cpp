@@ -286,10 +286,13 @@ TEST(PushEndpointTest, IdleConnectionsAreBoundedInNumberAndTime) {
 // Another local account's hog: `count` connections to the port held as long as the server keeps
 // them, those the server closed opened again every 20 ms, for `seconds`. It prints "up" once
 // all are opened, then "<connections opened> <closed after more than 1 s> <open for over 1 s>".
+// A connection counts as closed late only when a look more than 1 s after it opened still found it
+// open: on a busy machine the hog itself may look late, at connections closed long before.
 const char* const kForeignHog = R"(
 import socket, sys, time, select
 port, count, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
 opened_at = {}
+seen_open_late = set()
 opened = slow = 0
 def connect():
     global opened
@@ -301,6 +304,7 @@ def connect():
     opened_at[s] = time.monotonic()
 def reap(wait):
     global slow
+    looked = time.monotonic()
     ready, _, _ = select.select(list(opened_at), [], [], wait)
     seen = time.monotonic()
     for s in ready:
@@ -308,9 +312,14 @@ def reap(wait):
             s.recv(64)
         except OSError:
             pass
-        if seen - opened_at.pop(s) > 1.0:
+        opened_at.pop(s)
+        if s in seen_open_late:
             slow += 1
+            seen_open_late.discard(s)
         s.close()
+    for s, t in opened_at.items():
+        if looked - t > 1.0:
+            seen_open_late.add(s)
     return seen
 for _ in range(count):
     connect()

@@ -30,7 +30,9 @@ size_t liveEntries(const std::string& home) {
   return ChannelRegistry::liveRegistry().size();
 }
 
+// The app's language is Portuguese, the texts above being its Portuguese forms.
 std::unique_ptr<FerruleProcess> launch(const LauncherFixture& fixture, QStringList args = {"launch"}) {
+  testenv::chooseAppLanguage(QString::fromStdString(fixture.home), "pt");
   auto launcher = std::make_unique<FerruleProcess>(fixture.environment(), args, QString(),
                                                    QString::fromStdString(fixture.folder));
   EXPECT_TRUE(launcher->waitForOutput("fake-claude ready")) << launcher->standardError();

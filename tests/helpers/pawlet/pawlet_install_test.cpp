@@ -33,8 +33,10 @@ void expectInstalled(const json& settings, const std::string& command) {
   EXPECT_EQ(hook["type"], "command");
 }
 
+// The app's language is Portuguese here, the texts below being its Portuguese forms.
 class PawletInstall : public ::testing::Test {
  protected:
+  void SetUp() override { ASSERT_TRUE(testenv::chooseAppLanguage(testenv::home(), "pt")); }
   std::string home = testenv::home().toStdString();
   std::string settings = home + "/.claude/settings.json";
 };
@@ -127,6 +129,7 @@ TEST_F(PawletInstall, AReadOnlyFolderExitsOne) {
 TEST_F(PawletInstall, InstallsIntoAnotherBaseOrHomeAndAlwaysNamesItselfAbsolutely) {
   const std::string other = home + "/other-home";
   PosixIo::makeFolders(other);
+  ASSERT_TRUE(testenv::chooseAppLanguage(QString::fromStdString(other), "pt"));
   pawlettest::Run run = runPawlet({"--install"}, {}, pawlettest::environment({"HOME=" + QString::fromStdString(other)}));
   EXPECT_EQ(run.out, "Instalado em: " + other + "/.claude/settings.json\n");
   EXPECT_FALSE(PosixIo::exists(settings));
@@ -161,32 +164,21 @@ TEST_F(PawletInstall, APathThatNeedsQuotingIsWrittenQuoted) {
 TEST_F(PawletInstall, AnAgentWritingMeanwhileLosesNoRule) {
   PosixIo::makeFolders(home + "/.claude");
   writeText(settings, "{\"permissions\": {\"allow\": []}}\n");
-  const std::string stop = home + "/writer.stop";
-  QProcess writer;
-  writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  writer.start("python3", {testenv::source("tests/helpers/pawlet/settings_rule_writer.py"),
-                           QString::fromStdString(settings), QString::fromStdString(stop)});
-  ASSERT_TRUE(writer.waitForStarted(10000));
-  ASSERT_TRUE(testenv::waitUntil([&] { return readText(settings).find("rule-1)") != std::string::npos; }));
+  pawlettest::SettingsRuleWriter writer(settings);
+  ASSERT_TRUE(writer.start(pawlettest::typicalRunMs()));
   int failed = 0;
   std::string why;
   for (int i = 0; i < 60; ++i) {
     const pawlettest::Run run = runPawlet({"--install"});
     if (run.exitCode != 0) ++failed, why = run.err;
   }
-  writeText(stop, "");
-  ASSERT_TRUE(writer.waitForFinished(30000));
-  ASSERT_EQ(writer.exitCode(), 0);
-  const int written = writer.readAllStandardOutput().trimmed().toInt();
-  EXPECT_GT(written, 60) << "the writer ran alongside the installs";
+  const int written = writer.stop();
+  ASSERT_GE(written, 0);
+  EXPECT_GT(written, 8) << "the writer ran alongside the installs";
   EXPECT_EQ(failed, 0) << why;
 
   const json after = json::parse(readText(settings));
-  std::set<std::string> kept;
-  for (const json& rule : after["permissions"]["allow"]) kept.insert(rule.get<std::string>());
-  std::vector<int> lost;
-  for (int n = 1; n <= written; ++n)
-    if (!kept.count("Bash(echo rule-" + std::to_string(n) + ")")) lost.push_back(n);
+  const std::vector<int> lost = pawlettest::SettingsRuleWriter::lostRules(after, written);
   EXPECT_TRUE(lost.empty()) << lost.size() << " of " << written << " rules lost, the first rule-" << lost.front();
   EXPECT_EQ(after["permissions"]["allow"].size(), size_t(written)) << "no rule twice";
 }

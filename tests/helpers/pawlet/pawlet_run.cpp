@@ -1,8 +1,10 @@
 #include "pawlet_run.h"
 
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "support/test_env.h"
@@ -70,6 +72,50 @@ Run PawletProcess::result() {
   run.out = process_.readAllStandardOutput().toStdString();
   run.err = process_.readAllStandardError().toStdString();
   return run;
+}
+
+qint64 typicalRunMs() {
+  std::vector<qint64> runs;
+  for (int i = 0; i < 5; ++i) runs.push_back(runPawlet({"--uninstall"}).elapsedMs);
+  std::nth_element(runs.begin(), runs.begin() + 2, runs.end());
+  return runs[2];
+}
+
+SettingsRuleWriter::SettingsRuleWriter(const std::string& settings)
+    : settings_(settings), stopFile_(settings + ".writer-stop") {}
+
+SettingsRuleWriter::~SettingsRuleWriter() {
+  if (process_.state() != QProcess::NotRunning) {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+}
+
+bool SettingsRuleWriter::start(qint64 pawletRunMs) {
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QStringList args{testenv::source("tests/helpers/pawlet/settings_rule_writer.py"), QString::fromStdString(settings_),
+                   QString::fromStdString(stopFile_)};
+  const qint64 least = std::max<qint64>(1, pawletRunMs / 2);
+  args << QString::number(least) << QString::number(std::max<qint64>(20, 2 * pawletRunMs));
+  process_.start("python3", args);
+  if (!process_.waitForStarted(10000)) return false;
+  return testenv::waitUntil([&] { return readText(settings_).find("rule-1)") != std::string::npos; });
+}
+
+int SettingsRuleWriter::stop() {
+  writeText(stopFile_, "");
+  if (!process_.waitForFinished(30000) || process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0)
+    return -1;
+  return process_.readAllStandardOutput().trimmed().toInt();
+}
+
+std::vector<int> SettingsRuleWriter::lostRules(const nlohmann::json& settings, int written) {
+  std::set<std::string> kept;
+  for (const nlohmann::json& rule : settings["permissions"]["allow"]) kept.insert(rule.get<std::string>());
+  std::vector<int> lost;
+  for (int n = 1; n <= written; ++n)
+    if (!kept.count("Bash(echo rule-" + std::to_string(n) + ")")) lost.push_back(n);
+  return lost;
 }
 
 nlohmann::json fixture(const std::string& name, const std::string& cwd) {

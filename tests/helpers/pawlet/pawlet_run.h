@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace pawlettest {
 
@@ -41,6 +42,33 @@ class PawletProcess {
  private:
   QProcess process_;
   bool started_ = false;
+};
+
+// How long a pawlet run that reads the settings file and changes nothing takes on this machine
+// now: the median of five uninstalls from a file without pawlet's hooks.
+qint64 typicalRunMs();
+
+// The agent keeping its settings file while a test runs pawlet on it (settings_rule_writer.py):
+// from start() until stop(), the allow rule "Bash(echo rule-N)" is added every few milliseconds.
+class SettingsRuleWriter {
+ public:
+  explicit SettingsRuleWriter(const std::string& settings);
+  ~SettingsRuleWriter();
+  // Starts the writer; true once its first rule is in the file. The writer waits 1 to 20 ms
+  // between writes, or, given how long one pawlet run took in this run, half to twice that: on a
+  // loaded machine pawlet's read-and-replace slows down, and a writer that kept its unloaded pace
+  // would change the file during every attempt within pawlet's budget.
+  bool start(qint64 pawletRunMs = 0);
+  // Stops the writer; how many rules it wrote, or -1 when it did not end well.
+  int stop();
+  // The numbers of the rules 1..written that the file's allow list lacks; whether a rule is there
+  // twice is told by the list's size.
+  static std::vector<int> lostRules(const nlohmann::json& settings, int written);
+
+ private:
+  std::string settings_;
+  std::string stopFile_;
+  QProcess process_;
 };
 
 // A fixture of the agent's hook input, with "cwd" set to `cwd` when it is not empty.

@@ -5,7 +5,9 @@
 // "All (2)", alpha's block and its members, and "Ungrouped (2)". Clicking alpha filters the grid
 // to it and clicking again shows every card; the resize handle dragged 300 points right stores
 // 460 and widens what the sidebar shows, which a relaunch shows again; the collapse button hides
-// the sidebar and says so in the settings. The navigator's panes: see their test below.
+// the sidebar and says so in the settings. The navigator's panes: see their test below. And a
+// relaunch whose sleeping cards wake one by one, a fork before its origin: the teams keep their
+// members and nobody is told again of its team.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <csignal>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -26,6 +30,7 @@
 #include "support/app_process.h"
 #include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
+#include "support/fake_agent.h"
 #include "support/secret_service_fixture.h"
 #include "support/test_env.h"
 #include "worktrees/workspace_store.h"
@@ -102,7 +107,7 @@ class TeamsDesktop : public ::testing::Test {
     groups.setColor(alpha_, QStringLiteral("D9A441"));
   }
 
-  void startApp() { ASSERT_TRUE(app_.start(desktop_)); }
+  void startApp(const QProcessEnvironment& extra = {}) { ASSERT_TRUE(app_.start(desktop_, extra)); }
 
   // Opens the tray menu (clicked again every 10 s, as a person would on a busy machine) and
   // returns its "menu_shown" line.
@@ -707,6 +712,151 @@ TEST_F(NavigatorPanesVaultsDesktop, ATeamsVaultsToggleInItsMenuAndOneGatewayDisp
       << alphaVaults().join(',').toStdString();
   EXPECT_EQ(toastsReading(localizedFormat(QStringLiteral("Gateway Switched"), {QStringLiteral("Bedrock")})), 1)
       << debuglog::events("toast").join('\n').toStdString();
+}
+
+// The point of the newest sidebar line whose key starts with `prefix` and whose text is `text`;
+// (-1,-1) when the newest sidebar event has none.
+QPoint sidebarLineNamed(const QString& prefix, const QString& text) {
+  const QStringList lines = debuglog::events(QStringLiteral("teams_sidebar"));
+  if (lines.isEmpty()) return {-1, -1};
+  static const QRegularExpression pair(QStringLiteral("([^ =]+)=\"(-?\\d+),(-?\\d+),(-?\\d+),([01]),([^\"]*)\""));
+  for (auto it = pair.globalMatch(lines.last()); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(1).startsWith(prefix) && m.captured(6) == text) return {m.captured(2).toInt(), m.captured(3).toInt()};
+  }
+  return {-1, -1};
+}
+
+// The fake agents that run each session id now, by their session files.
+QStringList liveAgentSessions() {
+  QStringList ids;
+  const QDir sessions(QDir::homePath() + QStringLiteral("/.claude/sessions"));
+  for (const QString& name : sessions.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    QFile file(sessions.filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+    if (::kill(pid_t(o.value("pid").toInt()), 0) == 0) ids.append(o.value("sessionId").toString());
+  }
+  return ids;
+}
+
+// Everything the app wrote to the fake agents' messaging sockets.
+QByteArray socketTraffic() { return testagent::recordedByAll(QStringLiteral(".socket")); }
+
+QJsonObject announcedMemory() {
+  QFile file(QDir::homePath() + QStringLiteral("/.ambrel/group-announced.json"));
+  return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject{};
+}
+
+// A relaunch after an earlier run that left four agent cards asleep in the cockpit file, each with
+// its transcript: "alpha-4-fork" (first, so that the restore brings it to the full view and wakes
+// it first) and "alpha-4" in one folder, alpha-4 in team Frontend and its fork in none; "beta" in
+// team Backend in another folder; "gamma" in no team in a third. The earlier run told alpha-4 and
+// beta of their teams, and remembered it.
+class RelaunchedTeamsDesktop : public TeamsDesktop {
+ protected:
+  void SetUp() override {
+    TeamsDesktop::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const QString home = QDir::homePath();
+    const QString front = home + QStringLiteral("/src/front");
+    const QString back = home + QStringLiteral("/src/back");
+    const QString other = home + QStringLiteral("/src/other");
+    QJsonArray slots;
+    for (const auto& [name, id, folder] : {std::tuple{"alpha-4-fork", kFork, front}, std::tuple{"alpha-4", kAlpha, front},
+                                          std::tuple{"beta", kBeta, back}, std::tuple{"gamma", kGamma, other}}) {
+      ASSERT_TRUE(QDir().mkpath(folder));
+      ASSERT_TRUE(testenv::writeFile(CCTranscript::likelyPath(folder, id),
+                                     R"({"type":"user","message":{"role":"user","content":"earlier"}})"
+                                     "\n"));
+      slots.append(QJsonObject{{"cwd", folder}, {"name", QString::fromLatin1(name)}, {"resume", id}});
+    }
+    ASSERT_TRUE(testenv::writeFile(home + QStringLiteral("/.ambrel/cockpit.json"), QJsonDocument(QJsonObject{{"slots", slots}}).toJson()));
+    WorkGroupStore groups(home + QStringLiteral("/.ambrel/groups"));
+    LiveSession alpha = rememberedMember(kAlpha, front);
+    alpha.name = QStringLiteral("alpha-4");
+    LiveSession beta = rememberedMember(kBeta, back);
+    beta.name = QStringLiteral("beta");
+    frontend_ = groups.create(QStringLiteral("Frontend"), {alpha}).id;
+    backend_ = groups.create(QStringLiteral("Backend"), {beta}).id;
+    ASSERT_FALSE(frontend_.isEmpty());
+    ASSERT_FALSE(backend_.isEmpty());
+    const QJsonObject told{
+        {kAlpha, QJsonObject{{"groupId", frontend_}, {"groupName", "Frontend"}, {"peers", QJsonArray{}}}},
+        {kBeta, QJsonObject{{"groupId", backend_}, {"groupName", "Backend"}, {"peers", QJsonArray{}}}}};
+    ASSERT_TRUE(testenv::writeFile(home + QStringLiteral("/.ambrel/group-announced.json"), QJsonDocument(told).toJson()));
+  }
+
+  static QStringList members(const QString& id) {
+    return WorkGroupStore(QDir::homePath() + QStringLiteral("/.ambrel/groups")).groupWithId(id).value_or(WorkGroup{}).sessionIds;
+  }
+  // Clicks the sidebar line until the agent resumes `sessionId`, again every 10 s at the line's
+  // newest place (the lines move as cards wake).
+  bool wake(const QString& prefix, const QString& name, const QString& sessionId) {
+    auto last = std::chrono::steady_clock::now() - std::chrono::seconds(20);
+    return testenv::waitUntil(
+        [&] {
+          if (liveAgentSessions().contains(sessionId)) return true;
+          const QPoint at = sidebarLineNamed(prefix, name);
+          if (at.x() >= 0 && std::chrono::steady_clock::now() - last > std::chrono::seconds(10)) {
+            desktop_.click(at.x(), at.y());
+            last = std::chrono::steady_clock::now();
+          }
+          return false;
+        },
+        kTeamsDeadline);
+  }
+
+  static inline const QString kAlpha = QStringLiteral("aaaaaaaa-0000-4000-8000-000000000004");
+  static inline const QString kFork = QStringLiteral("ffffffff-0000-4000-8000-000000000004");
+  static inline const QString kBeta = QStringLiteral("bbbbbbbb-0000-4000-8000-000000000002");
+  static inline const QString kGamma = QStringLiteral("cccccccc-0000-4000-8000-000000000003");
+  QString frontend_;
+  QString backend_;
+};
+
+// The cards woken one by one, the fork first: each team keeps the session the user put in it (the
+// fork, woken in alpha-4's folder while alpha-4 sleeps, is not taken in its place), and nobody is
+// told again of a team it was told of. gamma, in no team and woken last, is settled in the
+// announcer's memory only after the others ran long enough to have been told.
+TEST_F(RelaunchedTeamsDesktop, AForkWokenFirstStaysOutOfTheTeamAndNoMemberIsToldAgain) {
+  ASSERT_TRUE(testenv::installFakeAgent());
+  QProcessEnvironment extra;
+  extra.insert(QStringLiteral("FAKE_CLAUDE_SOCKET"), QStringLiteral("1"));
+  startApp(extra);
+  ASSERT_FALSE(openSidebar(QString(), true).isEmpty())
+      << debuglog::events(QStringLiteral("teams_sidebar")).join('\n').toStdString() << debuglog::text().toStdString();
+  ASSERT_TRUE(wake(QStringLiteral("card:"), QStringLiteral("alpha-4-fork"), kFork))
+      << liveAgentSessions().join(' ').toStdString() << debuglog::events("teams_sidebar").join('\n').toStdString();
+  // The fork settled as a session in no team (7 s after it was first seen), its team unchanged.
+  ASSERT_TRUE(testenv::waitUntil([&] { return announcedMemory().contains(kFork); }, kTeamsDeadline))
+      << QJsonDocument(announcedMemory()).toJson().toStdString();
+  EXPECT_FALSE(announcedMemory().value(kFork).toObject().contains("groupId"));
+  EXPECT_EQ(members(frontend_), QStringList{kAlpha});
+
+  ASSERT_TRUE(wake(QStringLiteral("member:") + backend_, QStringLiteral("beta"), kBeta));
+  ASSERT_TRUE(wake(QStringLiteral("member:") + frontend_, QStringLiteral("alpha-4"), kAlpha));
+  ASSERT_TRUE(wake(QStringLiteral("card:"), QStringLiteral("gamma"), kGamma));
+  ASSERT_TRUE(testenv::waitUntil([&] { return announcedMemory().contains(kGamma); }, kTeamsDeadline))
+      << QJsonDocument(announcedMemory()).toJson().toStdString();
+
+  EXPECT_EQ(members(frontend_), QStringList{kAlpha});
+  EXPECT_EQ(members(backend_), QStringList{kBeta});
+  const QJsonObject memory = announcedMemory();
+  EXPECT_EQ(memory.value(kAlpha).toObject().value("groupId").toString(), frontend_);
+  EXPECT_EQ(memory.value(kBeta).toObject().value("groupId").toString(), backend_);
+  EXPECT_FALSE(socketTraffic().contains("work group")) << socketTraffic().toStdString();
+  EXPECT_EQ(debuglog::events(QStringLiteral("grupo_anunciado")).size(), 0)
+      << debuglog::events(QStringLiteral("grupo_anunciado")).join('\n').toStdString();
+  // The sidebar shows alpha-4 under Frontend and the fork among the cards in no team.
+  EXPECT_TRUE(testenv::waitUntil(
+      [] {
+        return sidebarLineNamed(QStringLiteral("member:"), QStringLiteral("alpha-4")).x() >= 0 &&
+               sidebarLineNamed(QStringLiteral("card:"), QStringLiteral("alpha-4-fork")).x() >= 0 &&
+               sidebarLineNamed(QStringLiteral("member:"), QStringLiteral("alpha-4-fork")).x() < 0;
+      },
+      kTeamsDeadline))
+      << debuglog::events("teams_sidebar").last().toStdString();
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 // project and worktree tiles, the empty worktree's starts, a new worktree from its sheet and the
 // all-cards page. And a card's drawer of shells: opened from its strip, a second shell, a word
 // sent to the agent's prompt, the shared height dragged on one card; and the navigator's usage
-// strip opening and closing its popup.
+// strip opening and closing its popup. And cards the user starts, shown with the keyboard, and a
+// drawer opened by its key that leaves the page on the card in use.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -34,6 +35,7 @@
 #include "support/app_process.h"
 #include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
+#include "support/fake_agent.h"
 #include "support/test_env.h"
 #include "worktrees/workspace_store.h"
 
@@ -1091,15 +1093,7 @@ QString stripOf(const QString& card) {
 }
 
 // What the fake agent received on its terminal, all of its starts together.
-QByteArray agentInput() {
-  QByteArray all;
-  const QDir records(QDir::homePath() + QStringLiteral("/.fake-claude"));
-  for (const QString& name : records.entryList({QStringLiteral("*.input")}, QDir::Files)) {
-    QFile file(records.filePath(name));
-    if (file.open(QIODevice::ReadOnly)) all += file.readAll();
-  }
-  return all;
-}
+QByteArray agentInput() { return testagent::recordedByAll(QStringLiteral(".input")); }
 
 }  // namespace
 
@@ -1242,4 +1236,153 @@ TEST_F(WorkbenchDesktop, TheDrawerListsItsShellsSendsASelectionToTheAgentAndShar
   EXPECT_FALSE(nextEvent("usage_footer", shut, [](const QString& l) { return debuglog::field(l, "popover") == "open"; }).isEmpty())
       << debuglog::events("usage_footer").join('\n').toStdString();
   EXPECT_EQ(debuglog::field(latestEvent("usage_footer", [](const QString&) { return true; }), "popover"), QStringLiteral("open"));
+}
+
+namespace {
+
+// The newest "cockpit_tela_cheia" line, or empty: the card that came to the full view last.
+QString lastFullView() {
+  const QStringList lines = debuglog::events(QStringLiteral("cockpit_tela_cheia"));
+  return lines.isEmpty() ? QString() : debuglog::field(lines.last(), QStringLiteral("session"));
+}
+
+}  // namespace
+
+// Cards the user starts, as a new user starts them: from the first page ("+ New Session" with no
+// project yet, in a repository) the card is shown and what is typed next reaches its agent, also
+// once the repository has been listed as a project; on the All Cards page with that card in full
+// view, a terminal from the grid's Terminal button takes the full view and the keyboard; and with
+// the keyboard in that terminal back in the grid, Ctrl+Shift+J opens its drawer and leaves the page
+// where it was (the workspace still names the agent as its card).
+TEST_F(WorkbenchDesktop, ACardTheUserStartsIsShownWithTheKeyboardAndADrawerLeavesThePage) {
+  ASSERT_TRUE(testenv::installFakeAgent());
+  const QString repo = QDir::homePath() + QStringLiteral("/src/first");
+  const QString plain = QDir::homePath() + QStringLiteral("/plain");
+  ASSERT_TRUE(QDir().mkpath(repo));
+  ASSERT_TRUE(QDir().mkpath(plain));
+  ASSERT_TRUE(runGit(repo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(runGit(repo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  ASSERT_TRUE(testenv::writeFile(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"), "{\"slots\": []}"));
+  startApp();
+  ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
+  const QString cockpitWindow = desktop_.findWindow(QStringLiteral("Cockpit"));
+  // Clicks the centre's `button` where its newest line puts it (again every 10 s while no folder
+  // chooser came: a click while the page still settles is lost) and, once the chooser has the
+  // keyboard, types `folder` and Return, again while no new card came.
+  const auto startIn = [&](const QString& button, const QString& folder, qsizetype cards) {
+    auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(20);
+    return testenv::waitUntil(
+        [&] {
+          if (storedCards().size() == cards) return true;
+          if (desktop_.focusedWindow() != cockpitWindow) {
+            desktop_.run("xdotool", {"key", "ctrl+a"});
+            desktop_.run("xdotool", {"type", "--delay", "40", folder});
+            desktop_.run("xdotool", {"key", "Return"});
+            testenv::waitUntil([&] { return storedCards().size() == cards; }, std::chrono::seconds(10));
+          } else if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(10)) {
+            const QString at = debuglog::field(latestEvent("workbench_centre", [&](const QString& l) {
+              return debuglog::point(debuglog::field(l, button)).x() >= 0;
+            }), button);
+            if (debuglog::point(at).x() >= 0) clickAt(at);
+            lastClick = std::chrono::steady_clock::now();
+            testenv::waitUntil([&] { return desktop_.focusedWindow() != cockpitWindow; }, std::chrono::seconds(5));
+          }
+          return storedCards().size() == cards;
+        },
+        kColumnsDeadline);
+  };
+
+  // Types a line that makes `file` into the shell with the keyboard, again while it has not come
+  // (a shell still starting lets the first keys pass).
+  const auto typedIntoAShell = [&](const QString& file) {
+    return testenv::waitUntil(
+        [&] {
+          desktop_.run("xdotool", {"type", "--delay", "30", "echo typed > " + file});
+          desktop_.run("xdotool", {"key", "Return"});
+          return testenv::waitUntil([&] { return QFileInfo::exists(file); }, std::chrono::seconds(10));
+        },
+        kColumnsDeadline);
+  };
+
+  // 1. The first page: "+ New Session", the repository, Return. The card is shown in full view and
+  // the words typed next reach its agent (a space the button took would ask for a folder again).
+  const QString first = centreOnPage("projects", [](const QString& l) { return debuglog::field(l, "newSession") != "none"; });
+  ASSERT_FALSE(first.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
+  ASSERT_TRUE(startIn("newSession", repo, 1)) << debuglog::text().toStdString();
+  const QString shown = centreWhere([](const QString& l) {
+    return debuglog::field(l, "page") != "projects" && debuglog::field(l, "cards") == "1" &&
+           !debuglog::field(l, "backToGrid").isEmpty();
+  });
+  ASSERT_FALSE(shown.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
+  EXPECT_EQ(lastFullView(), QStringLiteral("first"));
+  ASSERT_TRUE(testenv::waitUntil([] { return !agentFolders().isEmpty(); }, kColumnsDeadline));
+  desktop_.run("xdotool", {"type", "--delay", "40", "two words"});
+  EXPECT_TRUE(testenv::waitUntil([] { return agentInput().contains("two words"); }, kColumnsDeadline))
+      << agentInput().toStdString();
+  // The repository is listed as a project: the centre stays on the card's worktree.
+  ASSERT_TRUE(testenv::waitUntil(
+      [] {
+        const std::optional<AppWorkspace> active = WorkspaceStore(WorkspaceStore::file()).active();
+        return active && active->projects.size() == 1;
+      },
+      kColumnsDeadline));
+  const QString kept = centreOnPage("grid", [](const QString& l) { return debuglog::field(l, "cards") == "1"; });
+  EXPECT_FALSE(kept.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
+  EXPECT_EQ(desktop_.focusedWindow(), cockpitWindow) << "no second folder chooser";
+  const QString agentCard = cardId(storedCards().first());
+  EXPECT_EQ(storedFocus(), agentCard);
+
+  // 2. All Cards, the agent still in full view: the grid's Terminal in the plain folder. The shell
+  // takes the full view, and the line typed next runs in it.
+  clickAt(debuglog::field(centreWhere([](const QString& l) { return debuglog::field(l, "allCardsToggle") != "none"; }),
+                          "allCardsToggle"));
+  const QString all = centreOnPage("allCards", [](const QString& l) {
+    return !debuglog::field(l, "newShell").isEmpty() && !debuglog::field(l, "backToGrid").isEmpty();
+  });
+  ASSERT_FALSE(all.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
+  ASSERT_TRUE(startIn("newShell", plain, 2)) << debuglog::text().toStdString();
+  EXPECT_TRUE(testenv::waitUntil([] { return lastFullView() == QStringLiteral("plain"); }, kColumnsDeadline))
+      << debuglog::events("cockpit_tela_cheia").join('\n').toStdString();
+  EXPECT_TRUE(typedIntoAShell(QDir::homePath() + QStringLiteral("/typed-in-the-new-shell")));
+  EXPECT_FALSE(centreOnPage("allCards").isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
+
+  // 3. The agent brought back to the full view from its line in the Teams sidebar (the workspace
+  // names it again), then Back to grid and the keyboard given to the shell by a click in its
+  // terminal. Ctrl+Shift+J opens the shell's drawer, whose shell then has the keys, and no card
+  // comes to the full view.
+  const QString shellCard = cardId(storedCards().first());
+  ASSERT_NE(shellCard, agentCard);
+  QString sidebar;
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] {
+        const QStringList lines = debuglog::events(QStringLiteral("teams_sidebar"));
+        sidebar = lines.isEmpty() ? QString() : lines.last();
+        return !debuglog::field(sidebar, "card:" + agentCard).isEmpty();
+      },
+      kColumnsDeadline))
+      << debuglog::events("teams_sidebar").join('\n').toStdString();
+  const QStringList agentLine = debuglog::field(sidebar, "card:" + agentCard).split(',');
+  desktop_.click(agentLine[0].toInt(), agentLine[1].toInt());
+  ASSERT_TRUE(testenv::waitUntil([&] { return lastFullView() == QStringLiteral("first") && storedFocus() == agentCard; },
+                                 kColumnsDeadline))
+      << debuglog::events("cockpit_tela_cheia").join('\n').toStdString();
+  clickAt(debuglog::field(centreOnPage("allCards", [](const QString& l) { return !debuglog::field(l, "backToGrid").isEmpty(); }),
+                          "backToGrid"));
+  ASSERT_FALSE(centreOnPage("allCards", [](const QString& l) {
+                 return debuglog::field(l, "cards") == "2" && debuglog::field(l, "backToGrid").isEmpty();
+               }).isEmpty())
+      << debuglog::events("workbench_centre").join('\n').toStdString();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !stripOf(shellCard).isEmpty(); }, kColumnsDeadline));
+  const QPoint strip = debuglog::point(debuglog::field(stripOf(shellCard), "at"));
+  desktop_.click(strip.x(), strip.y() - 60);
+  const QString typedC = QDir::homePath() + QStringLiteral("/typed-in-the-drawer");
+  const qsizetype fullViews = count("cockpit_tela_cheia");
+  desktop_.run("xdotool", {"key", "ctrl+shift+j"});
+  const QString drawer = drawerOf(shellCard, [](const QString& l) { return debuglog::field(l, "terminal") != "none"; });
+  ASSERT_FALSE(drawer.isEmpty()) << "the card in full view: " << lastFullView().toStdString() << "\n"
+                                << debuglog::events("terminal_drawer").join('\n').toStdString();
+  EXPECT_TRUE(typedIntoAShell(typedC));
+  EXPECT_EQ(count("cockpit_tela_cheia"), fullViews) << debuglog::events("cockpit_tela_cheia").join('\n').toStdString();
+  EXPECT_FALSE(centreOnPage("allCards", [](const QString& l) { return debuglog::field(l, "backToGrid").isEmpty(); }).isEmpty())
+      << debuglog::events("workbench_centre").join('\n').toStdString();
 }

@@ -192,14 +192,14 @@ test('snapshot text stays text, and large snapshots render', () => {
 
 test('a refused allow shows its label until a snapshot without that decision', () => {
   const byId = fakeDocument();
-  page.state.labels = { allowRefused: 'Allowed only on the computer', allow: 'Allow', deny: 'Deny' };
+  page.state.labels = { allowRefused: 'Allowed only in the agent's terminal', allow: 'Allow', deny: 'Deny' };
   page.state.refused.add('d1');
   const pending = { pendingDecisions: [{ id: 'd1', sessionId: 's', summary: 'rm -rf zz' }] };
   page.render(pending);
-  assert.ok(byId.get('drawerBody').textContent.includes('Allowed only on the computer'));
+  assert.ok(byId.get('drawerBody').textContent.includes('Allowed only in the agent's terminal'));
   page.render({ pendingDecisions: [] });
   page.render(pending);
-  assert.ok(!byId.get('drawerBody').textContent.includes('Allowed only on the computer'));
+  assert.ok(!byId.get('drawerBody').textContent.includes('Allowed only in the agent's terminal'));
   page.state.labels = {};
 });
 

@@ -10,6 +10,8 @@
 // Apart from the page: the web engine is mapped into the app only once "Open Monitor" is used.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -39,6 +41,30 @@ using overlaytest::DesktopSession;
 
 constexpr auto kPhoneDeadline = std::chrono::seconds(90);
 const QString kHostileName = QStringLiteral("</script><img src=x onerror=alert(1)>");
+
+// The resident memory, in KiB, of the web engine's own processes (renderer, zygote, utility) that
+// the process `pid` started, and how many there are.
+std::pair<qint64, int> engineProcessesKiB(qint64 pid) {
+  qint64 total = 0;
+  int count = 0;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 child = entry.toLongLong(&number);
+    if (!number) continue;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
+    if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("QtWebEngineProc")) continue;
+    for (qint64 up = child; up > 1;) {
+      const QList<QByteArray> fields = proctest::statFields(up);
+      if (fields.size() < 2) break;
+      up = fields.at(1).toLongLong();
+      if (up != pid) continue;
+      total += std::max<qint64>(0, proctest::residentKiB(child));
+      ++count;
+      break;
+    }
+  }
+  return {total, count};
+}
 
 // The first line of `name` after the first `seen` that `accept` takes, waiting for it.
 QString phoneEventAfter(const QString& name, qsizetype seen, const std::function<bool(const QString&)>& accept) {
@@ -423,6 +449,7 @@ TEST_F(PhonePageDesktop, TheWebEngineIsMappedOnlyOnceTheMonitorIsOpened) {
   QPoint open = debuglog::point(debuglog::field(placedPairingState(), QStringLiteral("openMonitor")));
   ASSERT_GE(open.x(), 0) << desktop_.describe().toStdString();
   EXPECT_FALSE(proctest::hasMapped(pid, "libQt6WebEngineCore")) << "with the pairing window open";
+  const qint64 beforeKiB = proctest::residentKiB(pid);
   // A click that lands while the window manager still settles the window is lost on a loaded
   // machine; as a person would, the walk clicks again, where the window then says the button is.
   QString opened;
@@ -435,6 +462,34 @@ TEST_F(PhonePageDesktop, TheWebEngineIsMappedOnlyOnceTheMonitorIsOpened) {
   ASSERT_FALSE(opened.isEmpty()) << debuglog::text().right(2000).toStdString();
   EXPECT_EQ(debuglog::field(opened, QStringLiteral("browser")), engineBuilt ? QStringLiteral("embedded") : QStringLiteral("default"));
   EXPECT_EQ(proctest::hasMapped(pid, "libQt6WebEngineCore"), engineBuilt);
+  // The server was off: "Open Monitor" switched it on first, so the page is the server's own.
+  EXPECT_FALSE(phoneEventAfter(QStringLiteral("mobile_pairing_state"), 0, [](const QString& line) {
+                 return debuglog::field(line, QStringLiteral("running")) == QStringLiteral("1");
+               }).isEmpty());
+  if (!engineBuilt) return;
+
+  // Escape closes the monitor as its close button does; left closed, it gives its page back.
+  const QString monitor = desktop_.findWindow(QStringLiteral("Ambrel Monitor"));
+  ASSERT_FALSE(monitor.isEmpty()) << desktop_.describe().toStdString();
+  const qint64 shownKiB = proctest::residentKiB(pid);
+  const auto shownEngine = engineProcessesKiB(pid);
+  desktop_.run(QStringLiteral("xdotool"), {"windowactivate", "--sync", monitor});
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});
+  EXPECT_TRUE(testenv::waitUntil([&] {
+    return desktop_.run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "Ambrel Monitor"}).isEmpty();
+  }, kPhoneDeadline)) << desktop_.describe().toStdString();
+  ASSERT_FALSE(phoneEventAfter(QStringLiteral("mobile_monitor_released"), 0, [](const QString&) { return true; }).isEmpty());
+  // The page's renderer ends with it; the engine's browser side stays in the app's own process for
+  // the rest of the run (the engine cannot be shut down and started again in one process).
+  EXPECT_TRUE(testenv::waitUntil([&] { return engineProcessesKiB(pid).second < shownEngine.second; }, kPhoneDeadline))
+      << shownEngine.second << " engine processes while shown";
+  const auto releasedEngine = engineProcessesKiB(pid);
+  std::printf("resident memory: %lld KiB before the monitor, %lld KiB with it shown, %lld KiB once its page is released;"
+              " the engine's processes: %d of %lld KiB shown, %d of %lld KiB released\n",
+              static_cast<long long>(beforeKiB), static_cast<long long>(shownKiB),
+              static_cast<long long>(proctest::residentKiB(pid)), shownEngine.second,
+              static_cast<long long>(shownEngine.first), releasedEngine.second,
+              static_cast<long long>(releasedEngine.first));
 }
 
 }  // namespace

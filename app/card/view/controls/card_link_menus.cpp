@@ -12,6 +12,8 @@
 #include "cockpit/cockpit_layout_state.h"
 #include "gateways/card_model_menu.h"
 #include "kit/localization_manager.h"
+#include "kit/text/outside_text.h"
+#include "kit/widgets/menus/menu_section.h"
 
 namespace CardLinkMenus {
 
@@ -22,7 +24,7 @@ using LinkFlip = bool (*)(CardLinks&, const QUuid&, const QUuid&);
 // One toggle per other card, or the text saying there is none.
 void addLinkToggles(QMenu* menu, CockpitSession* session, const CardRegistry& registry, CardLinks* links,
                     const CardTitles& titles, const QString& title, bool outgoing) {
-  menu->addSection(localized(title));
+  MenuSection::add(*menu, localized(title));
   const QList<CockpitSession*> others = CardLinkToggles::candidates(registry, session->id());
   if (others.isEmpty()) {
     menu->addAction(localized(QStringLiteral("Cockpit Output None Available")))->setEnabled(false);
@@ -32,7 +34,7 @@ void addLinkToggles(QMenu* menu, CockpitSession* session, const CardRegistry& re
   QPointer<CardLinks> graph(links);
   const QUuid self = session->id();
   for (CockpitSession* other : others) {
-    QAction* item = menu->addAction(CardModelMenu::menuText(titles.cardDisplayName(*other)));
+    QAction* item = menu->addAction(OutsideText::menuText(titles.cardDisplayName(*other)));
     item->setCheckable(true);
     item->setChecked(outgoing ? links->links().value(self).contains(other->id())
                               : links->links().value(other->id()).contains(self));
@@ -56,11 +58,11 @@ void fillInput(QMenu* menu, CockpitSession* session, CardRegistry* registry, Car
   addLinkToggles(menu, session, *registry, links, *titles, QStringLiteral("Cockpit Input Menu Title"), false);
   const QList<CockpitSession*> feeding = links->upstream(session->id());
   if (feeding.isEmpty()) return;
-  menu->addSection(localized(QStringLiteral("Cockpit Input Header")));
+  MenuSection::add(*menu, localized(QStringLiteral("Cockpit Input Header")));
   QPointer<CockpitLayoutState> focus(layout);
   for (CockpitSession* upstream : feeding) {
     const QUuid id = upstream->id();
-    menu->addAction(CardModelMenu::menuText(titles->cardDisplayName(*upstream)), menu, [focus, id] {
+    menu->addAction(OutsideText::menuText(titles->cardDisplayName(*upstream)), menu, [focus, id] {
       if (focus) focus->setFocused(id);
     });
   }

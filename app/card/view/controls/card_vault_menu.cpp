@@ -14,6 +14,8 @@
 #include "vault/env_vault_store.h"
 #include "vault/user_stores.h"
 #include "vault/view/env_vault_window_controller.h"
+#include "kit/text/outside_text.h"
+#include "kit/widgets/menus/menu_section.h"
 
 CardVaultMenu::CardVaultMenu(CockpitSession* session, CardSettings* settings, CardVaultResolver* resolver, QObject* parent)
     : QObject(parent), session_(session), settings_(settings), resolver_(resolver) {}
@@ -51,9 +53,9 @@ void CardVaultMenu::fill(QMenu* menu) const {
 void CardVaultMenu::addInherited(QMenu* menu, const QString& title, const QStringList& ids) const {
   const QList<EnvVault> inherited = vaults()->vaults(ids);
   if (inherited.isEmpty()) return;
-  menu->addSection(localized(title));
+  MenuSection::add(*menu, localized(title));
   for (const EnvVault& vault : inherited) {
-    QAction* item = menu->addAction(CardModelMenu::menuText(vault.name));
+    QAction* item = menu->addAction(OutsideText::menuText(vault.name));
     item->setCheckable(true);
     item->setChecked(true);
     item->setEnabled(false);
@@ -64,11 +66,11 @@ void CardVaultMenu::addToggles(QMenu* menu) const {
   const CardVaultResolution& resolution = resolver_->resolution();
   const auto candidates = CardVaultChoices::candidates(CardVaultChoices::cofresDisponiveis(vaults()->vaults()),
                                                        resolution.projectVaultIds, resolution.groupVaultIds);
-  menu->addSection(localized(QStringLiteral("Cockpit Vault Menu Title")));
+  MenuSection::add(*menu, localized(QStringLiteral("Cockpit Vault Menu Title")));
   QPointer<CockpitSession> session = session_;
   QPointer<CardSettings> settings = settings_;
   for (const EnvVault& vault : candidates.plain) {
-    QAction* item = menu->addAction(CardModelMenu::menuText(vault.name));
+    QAction* item = menu->addAction(OutsideText::menuText(vault.name));
     item->setCheckable(true);
     item->setChecked(session_->vaultIds().contains(vault.id));
     const QString id = vault.id;
@@ -83,7 +85,7 @@ void CardVaultMenu::addGatewayPicker(QMenu* menu) const {
   const auto candidates = CardVaultChoices::candidates(CardVaultChoices::cofresDisponiveis(vaults()->vaults()),
                                                        resolution.projectVaultIds, resolution.groupVaultIds);
   if (candidates.gateways.isEmpty()) return;
-  menu->addSection(localized(QStringLiteral("Vaults Section Gateway")));
+  MenuSection::add(*menu, localized(QStringLiteral("Vaults Section Gateway")));
   auto* group = new QActionGroup(menu);
   group->setExclusive(true);
   const std::optional<QString> picked = CardVaultChoices::pickedGateway(session_->vaultIds(), candidates.gateways);
@@ -96,7 +98,7 @@ void CardVaultMenu::addGatewayPicker(QMenu* menu) const {
     connect(item, &QAction::triggered, menu, [self, id] { if (self) self->trocarGateway(id); });
   };
   addChoice(localized(QStringLiteral("Gateway None")), std::nullopt);
-  for (const EnvVault& vault : candidates.gateways) addChoice(CardModelMenu::menuText(vault.name), vault.id);
+  for (const EnvVault& vault : candidates.gateways) addChoice(OutsideText::menuText(vault.name), vault.id);
 }
 
 void CardVaultMenu::trocarGateway(const std::optional<QString>& id) const {

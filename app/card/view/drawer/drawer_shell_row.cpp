@@ -16,6 +16,7 @@
 #include "kit/widgets/elided_label.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbol_view.h"
+#include "kit/widgets/field_selection.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void DrawerShellRow::beginRename() {
   field_->setText(state_.name);
   name_->hide();
   field_->show();
-  field_->selectAll();
+  FieldSelection::selectWhole(*field_);
   field_->setFocus(Qt::OtherFocusReason);
 }
 

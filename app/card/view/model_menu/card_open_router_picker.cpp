@@ -14,6 +14,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/hairline_divider.h"
+#include "kit/text/outside_text.h"
 
 using Tier = OpenRouterListRules::PriceTier;
 
@@ -167,7 +168,7 @@ void CardOpenRouterPicker::fillVendorMenu() {
     const QString title = localizedFormat(QStringLiteral("Cockpit OpenRouter Vendor Count"),
                                           {count.nome, QString::number(count.total)});
     const QString vendor = count.nome;
-    menu->addAction(CardModelMenu::menuText(title), this, [this, vendor] { setVendor(vendor); });
+    menu->addAction(OutsideText::menuText(title), this, [this, vendor] { setVendor(vendor); });
   }
 }
 
@@ -196,7 +197,7 @@ void CardOpenRouterPicker::refreshFilters() {
   for (qsizetype i = 0; i < windowPills_.size(); ++i)
     windowPills_[i]->setChecked(filter_.janelaMinima == OpenRouterListRules::kCortesDeJanela[i]);
   anthropicPill_->setChecked(filter_.fornecedor == QStringLiteral("anthropic"));
-  vendor_->setText(CardModelMenu::menuText(filter_.fornecedor.value_or(localized(QStringLiteral("Cockpit OpenRouter Vendor")))));
+  vendor_->setText(OutsideText::menuText(filter_.fornecedor.value_or(localized(QStringLiteral("Cockpit OpenRouter Vendor")))));
   vendor_->setStyleSheet(QStringLiteral("QToolButton { font-size: 10pt; color: %1; border: none; }")
                              .arg(QColor(filter_.fornecedor ? Theme::Colors::accent() : Theme::Colors::textSecondary()).name()));
   clearFilters_->setVisible(!OpenRouterListRules::semFiltro(filter_));

@@ -1,4 +1,5 @@
 #include "card/view/model_menu/compact_model_menu.h"
+#include "kit/widgets/menus/menu_section.h"
 
 #include <QAction>
 #include <QMenu>
@@ -11,7 +12,7 @@ void fill(QMenu* menu, const QList<CompactItem>& items, const std::function<void
           const std::function<void()>& onConfigure) {
   for (const CompactItem& item : items) {
     switch (item.kind) {
-      case CompactItem::Kind::section: menu->addSection(item.title); break;
+      case CompactItem::Kind::section: MenuSection::add(*menu, item.title); break;
       case CompactItem::Kind::divider: menu->addSeparator(); break;
       case CompactItem::Kind::configure:
         menu->addAction(item.title, menu, [onConfigure] { if (onConfigure) onConfigure(); });

@@ -1,4 +1,5 @@
 #include "kit/widgets/navigator/navigator_folder_chooser.h"
+#include "kit/widgets/sheet_layout.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -10,6 +11,7 @@ void DialogFolderChooser::choose(QWidget* parent, const QString& acceptLabel, An
   dialog->setFileMode(QFileDialog::Directory);
   dialog->setOption(QFileDialog::ShowDirsOnly);
   dialog->setLabelText(QFileDialog::Accept, acceptLabel);
+  SheetLayout::theme(dialog);
   // The answer goes nowhere once the asking widget is gone.
   QPointer<QWidget> asker(parent);
   QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, asker, answer](int result) {

@@ -7,6 +7,8 @@
 
 #include "kit/debug_log.h"
 #include "kit/widgets/menus/open_in_menu.h"
+#include "kit/text/outside_text.h"
+#include "kit/widgets/menus/menu_section.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ class EntryRuns : public QObject {
 };
 
 void addEntryAction(QMenu& menu, EntryRuns& runs, const NavigatorMenuEntry& entry) {
-  QAction* action = menu.addAction(entry.title);
+  QAction* action = menu.addAction(OutsideText::menuText(entry.title));
   action->setObjectName(entry.key);
   if (!entry.enabled) action->setEnabled(false);
   if (entry.kind == NavigatorMenuEntry::Kind::toggle) {
@@ -49,11 +51,11 @@ void fillEntries(QMenu& menu, EntryRuns& runs, const QList<NavigatorMenuEntry>& 
         menu.addSeparator();
         break;
       case NavigatorMenuEntry::Kind::section:
-        menu.addSection(entry.title)->setObjectName(entry.key);
+        MenuSection::add(menu, entry.title)->setObjectName(entry.key);
         fillEntries(menu, runs, entry.children);
         break;
       case NavigatorMenuEntry::Kind::submenu: {
-        QMenu* sub = menu.addMenu(entry.title);
+        QMenu* sub = menu.addMenu(OutsideText::menuText(entry.title));
         sub->setObjectName(entry.key);
         sub->menuAction()->setObjectName(entry.key);
         fillEntries(*sub, runs, entry.children);
@@ -61,7 +63,7 @@ void fillEntries(QMenu& menu, EntryRuns& runs, const QList<NavigatorMenuEntry>& 
       }
       case NavigatorMenuEntry::Kind::openIn: {
         auto* sub = new OpenInMenu(entry.path, &menu);
-        sub->setTitle(entry.title);
+        sub->setTitle(OutsideText::menuText(entry.title));
         sub->menuAction()->setObjectName(entry.key);
         menu.addMenu(sub);
         break;

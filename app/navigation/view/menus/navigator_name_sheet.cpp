@@ -11,6 +11,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/sheet_layout.h"
 #include "worktrees/view/worktree_sheet_parts.h"
+#include "kit/widgets/field_selection.h"
 
 NavigatorNameSheet::NavigatorNameSheet(const QString& titleKey, const QString& confirmKey, const QString& draft,
                                        QWidget* parent)
@@ -42,7 +43,7 @@ NavigatorNameSheet::NavigatorNameSheet(const QString& titleKey, const QString& c
   // The proposed name is selected, so that typing replaces it.
   QTimer::singleShot(0, field_, [this] {
     field_->setFocus(Qt::OtherFocusReason);
-    field_->selectAll();
+    FieldSelection::selectWhole(*field_);
   });
   refresh();
 }

@@ -16,6 +16,7 @@
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/sheet_layout.h"
 #include "worktrees/view/worktree_sheet_parts.h"
+#include "kit/widgets/field_selection.h"
 
 SessionHandoffSheet::SessionHandoffSheet(const QString& sessionName, bool hasFullContext,
                                          std::optional<Worktree> worktree, AgentSessionContinuationMode mode,
@@ -143,7 +144,7 @@ void SessionHandoffSheet::prefill() {
     name_->setText(names_->suggestion(worktree_->baseBranch));
   QTimer::singleShot(0, name_, [this] {
     name_->setFocus(Qt::OtherFocusReason);
-    name_->selectAll();
+    FieldSelection::selectWhole(*name_);
   });
 }
 

@@ -23,6 +23,7 @@
 #include "kit/widgets/session_program_icon.h"
 #include "vault/env_vault_store.h"
 #include "vault/user_stores.h"
+#include "kit/text/outside_text.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ NavigatorMenuBuilder NavigatorTeamRows::teamMenu(const QString& teamId) {
       sub->menuAction()->setObjectName(QStringLiteral("teamVaults"));
       QObject::connect(sub, &QMenu::aboutToShow, sub, [sub] { NavigatorMenuFiller::logShown(*sub); });
       for (const EnvVault& vault : candidates) {
-        QAction* toggle = sub->addAction(vault.name);
+        QAction* toggle = sub->addAction(OutsideText::menuText(vault.name));
         toggle->setObjectName(QStringLiteral("vault:") + vault.id);
         toggle->setCheckable(true);
         toggle->setChecked(TeamVaults::isOn(*team, vault.id));

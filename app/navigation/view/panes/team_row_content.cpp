@@ -15,6 +15,7 @@
 #include "kit/widgets/symbols.h"
 #include "kit/navigator_hint_center.h"
 #include "navigation/view/navigator_disclosure.h"
+#include "kit/widgets/field_selection.h"
 
 // The team's colour as a 9-point circle in a 15 × 20 frame; the faded default without a colour.
 class TeamSwatch : public QWidget {
@@ -114,7 +115,7 @@ void TeamRowContent::apply(const TeamRowLook& look, const QString& draft) {
   field_->setVisible(look.isRenaming);
   if (starting) {
     field_->setText(draft);
-    field_->selectAll();
+    FieldSelection::selectWhole(*field_);
     field_->setFocus(Qt::OtherFocusReason);
   }
 }

@@ -11,6 +11,7 @@
 #include "navigation/view/workbench/worktree_name_label.h"
 #include "navigation/view/workbench/worktree_rename_field.h"
 #include "kit/text/outside_text.h"
+#include "kit/widgets/field_selection.h"
 
 WorktreeRowContent::WorktreeRowContent(const WorktreeRowLook& look, Actions actions, const QString& draft, bool focus,
                                        QWidget* parent)
@@ -79,7 +80,7 @@ void WorktreeRowContent::applyName(const QString& draft, bool focus) {
     field_->onConfirm = actions_.confirmRename;
     field_->onCancel = actions_.cancelRename;
     field_->onEdit = actions_.editDraft;
-    field_->selectAll();
+    FieldSelection::selectWhole(*field_);
     row->insertWidget(row->indexOf(name_) + 1, field_, 1);
   } else if (!look_.isRenaming && field_) {
     field_->hide();

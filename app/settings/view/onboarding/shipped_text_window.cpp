@@ -8,6 +8,7 @@
 #include "kit/localization_manager.h"
 #include "markdown/view/markdown_text.h"
 #include "settings/shipped_texts.h"
+#include "kit/widgets/sheet_layout.h"
 
 ShippedTextWindow::ShippedTextWindow(const QString& name, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("shippedText.") + name);
@@ -15,6 +16,7 @@ ShippedTextWindow::ShippedTextWindow(const QString& name, QWidget* parent) : QDi
   setWindowTitle(localized(name == QLatin1String("terms") ? QStringLiteral("Shipped Terms Title")
                                                           : QStringLiteral("Shipped Privacy Title")));
   resize(kWidth, kHeight);
+  SheetLayout::theme(this);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 16, 16, 12);
   column->setSpacing(12);

@@ -1,6 +1,7 @@
 #include "settings/view/onboarding/terms_text.h"
 
 #include <QDesktopServices>
+#include <QFocusEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -75,6 +76,12 @@ QSize TermsText::sizeHint() const {
   QTextDocument* doc = document();
   doc->setTextWidth(width);
   return {width, static_cast<int>(std::ceil(doc->size().height())) + 2};
+}
+
+void TermsText::focusInEvent(QFocusEvent* event) {
+  QTextBrowser::focusInEvent(event);
+  if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+    focusNextPrevChild(event->reason() == Qt::TabFocusReason);
 }
 
 void TermsText::resizeEvent(QResizeEvent* event) {

@@ -29,6 +29,9 @@ class TermsText : public QTextBrowser {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Tab comes to a link at once (the first, or the last from Shift+Tab): the text as a whole
+  // would be a stop that shows no focus.
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   void fill(const QString& markdown);

@@ -9,6 +9,7 @@
 #include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
 #include "settings/view/onboarding/tutorial_view.h"
+#include "kit/widgets/window_keys.h"
 
 TutorialWindowController::TutorialWindowController(QObject* parent) : QObject(parent) {}
 
@@ -44,6 +45,7 @@ void TutorialWindowController::build() {
     window->move(area.x() + (area.width() - TutorialView::kWidth) / 2, area.y() + (area.height() - TutorialView::kHeight) / 2);
   }
   window->installEventFilter(this);
+  WindowKeys::closeOnEscape(window);
   window_ = window;
 }
 

@@ -1,7 +1,7 @@
 // Owner of the one tutorial window: titled, closable and minimisable, fixed at 540 × 640. The
 // first show builds it and centres it on the first screen; a later show brings the same window
 // back where it was left. Every show holds the "tutorial" Dock holder and raises the window;
-// closing only hides it and drops the holder. Main thread.
+// closing (its ×, Escape or Ctrl+W) only hides it and drops the holder. Main thread.
 #pragma once
 
 #include <QObject>

@@ -28,6 +28,9 @@ WizardFrame::WizardFrame(WizardFlow& flow, WizardStepParts parts, QWidget* paren
   scroll_->setObjectName(QStringLiteral("wizardScroll"));
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
+  // Not a Tab stop of its own: the step's controls are, and a frame around the whole page would
+  // show nothing the keyboard can use.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QPalette surface = scroll_->palette();
   surface.setColor(QPalette::Window, Theme::Colors::background());

@@ -14,6 +14,7 @@
 #include "usage/dashboard/usage_project_rows.h"
 #include "usage/usage_format.h"
 #include "usage/usage_palette.h"
+#include "kit/widgets/plain_tooltip.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void UsageModelRow::setModel(const UsageSlice& model) {
   name_->setText(model.label);
   tokens_->setText(UsageFormat::tokens(model.tokens));
   cost_->setText(UsageProjectRows::cost(model));
-  cost_->setToolTip(UsageDashboardText::noPriceHint(model.label).value_or(QString()));
+  cost_->setToolTip(PlainTooltip::of(UsageDashboardText::noPriceHint(model.label).value_or(QString())));
   perTurn_->setText(UsageProjectRows::perTurn(model));
   update();
 }

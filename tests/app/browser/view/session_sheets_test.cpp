@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTextDocument>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -24,9 +25,13 @@
 #include "browser/view/session_compose_sheet.h"
 #include "browser/view/session_rename_sheet.h"
 #include "browser/view/session_transcript_sheet.h"
+#include "kit/appearance.h"
 #include "kit/debug_log.h"
+#include "kit/theme.h"
 #include "markdown/view/markdown_text.h"
+#include "markdown/view/markdown_text_view.h"
 #include "sessions_view_fixture.h"
+#include "support/pixel_count.h"
 #include "support/toast_watch.h"
 
 namespace {
@@ -253,6 +258,41 @@ TEST(SessionSheetsTest, AnalyzeShowsTheFiguresAndFollowsTheAdvisor) {
 
   SessionAnalyzeSheet bare(SessionCard{"none"}, &advisor);
   EXPECT_TRUE(bare.rows().isEmpty());
+}
+
+// Each bubble shows its message: the rendered text stands below the role and time, tall enough
+// for its whole document at the bubble's width, and its pixels carry ink, in both schemes.
+TEST(SessionSheetsTest, TranscriptBubblesShowTheirMessages) {
+  const QDateTime now(QDate(2026, 3, 2), QTime(15, 0, 0));
+  const QList<TranscriptMessage> messages{
+      {TranscriptMessage::Role::Assistant, QStringLiteral("Done: the colour is **teal** now."), now.addSecs(-60)},
+      {TranscriptMessage::Role::User, QStringLiteral("ok"), now.addSecs(-50)},
+      {TranscriptMessage::Role::Assistant,
+       QStringLiteral("Three steps:\n\n- read the file\n- change the line\n- run the tests, which all pass, as the "
+                      "long line of this item wraps over the bubble's width more than once"),
+       now.addSecs(-40)},
+  };
+  for (const AppearanceMode mode : {AppearanceMode::light, AppearanceMode::dark}) {
+    Appearance::shared().setMode(mode);
+    SessionTranscriptSheet sheet(SessionCard{"colour-agent"}, messages, [now] { return now; });
+    sheet.show();
+    QApplication::processEvents();
+    const QList<MarkdownText*> texts = sheet.findChildren<MarkdownText*>();
+    ASSERT_EQ(texts.size(), messages.size());
+    for (int i = 0; i < texts.size(); ++i) {
+      MarkdownText* text = texts[i];
+      const int width = text->view()->viewport()->width();
+      ASSERT_GT(width, 100) << i;
+      const int needed = text->heightForWidth(width);
+      EXPECT_GT(needed, 10) << i;
+      EXPECT_GE(text->view()->viewport()->height(), needed) << i << ": the whole message shows";
+      EXPECT_EQ(text->document()->toPlainText().left(4), messages[i].text.left(4).remove(u'*')) << i;
+      // The text's own colour is drawn: the bubble holds pixels of it, not only its fill.
+      const int inked = pixeltest::near(text->grab().toImage(), Theme::Colors::textPrimary(), 60);
+      EXPECT_GT(inked, 20) << i << (mode == AppearanceMode::dark ? " in Dark" : " in Light");
+    }
+  }
+  Appearance::shared().setMode(AppearanceMode::system);
 }
 
 TEST(SessionSheetsTest, TranscriptTimesAndCopy) {

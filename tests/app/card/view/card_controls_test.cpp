@@ -319,6 +319,30 @@ TEST_F(CardControlsTest, LinkMenusRefuseCyclesAndTheBadgesCountAndName) {
   EXPECT_EQ(store->layout().focused(), std::optional<QUuid>(a->id()));
 }
 
+// Section titles longer than every entry ("Receive answers from" over two short card names) are
+// shown whole: each link menu is at least as wide as its titles need.
+TEST_F(CardControlsTest, TheLinkMenusAreWideEnoughForTheirSectionTitles) {
+  auto store = makeStore();
+  CockpitSession* b = openAgent(*store, QStringLiteral("b"));
+  CockpitSession* a = openAgent(*store, QStringLiteral("a"));
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(store->links().link(b->id(), a->id()));
+  CockpitCardView card(a, CardViewParts::of(*store));
+  card.setProposedSize(600, 400);
+  card.flush();
+  CardHeaderControls* controls = card.header()->controls();
+  for (QMenu* menu : {controls->outputMenu()->prepareMenu(), controls->inputMenu()->prepareMenu()}) {
+    int sections = 0;
+    for (const QAction* action : menu->actions()) {
+      if (!action->isSeparator() || action->text().isEmpty()) continue;
+      ++sections;
+      const int needed = QFontMetrics(menu->font()).horizontalAdvance(action->text()) + 10;
+      EXPECT_GE(menu->sizeHint().width(), needed) << action->text().toStdString();
+    }
+    EXPECT_GE(sections, 1);
+  }
+}
+
 TEST_F(CardControlsTest, TheNativeChannelWaitsForTheServerAndKeepsWhatWasTickedMeanwhile) {
   EnvVaultCrypto::setKeyOverride(QByteArray(32, '\x44'));
   LoopbackHttpServer ntfy([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response{200, {}, "ok"}; });

@@ -1,6 +1,8 @@
 // The card's frame on pixels and in its derived state: the border by priority, the group colour
 // parse, the veil over a dimmed terminal, the working glow, the supervised surfaces and chrome.
 #include <QImage>
+#include <QScopeGuard>
+#include <cmath>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "card/view/focus_aware_terminal_view.h"
 #include "card/view/terminal_host.h"
 #include "card_view_fixture.h"
+#include "kit/appearance.h"
 #include "kit/color_hex.h"
 #include "kit/theme.h"
 #include "kit/widgets/card_chrome.h"
@@ -134,34 +137,54 @@ class CardFrameTest : public CardViewFixture {
   }
 };
 
+// In the dark appearance the veil darkens the terminal by a third; in the light one it fades the
+// terminal towards the page, so its ground keeps the theme's colour (no grey block) and its text
+// stays readable.
 TEST_F(CardFrameTest, AnotherCardsKeyboardVeilsTheTerminalInTheGridOnly) {
-  auto store = makeStore();
-  CockpitSession* veiled = openShell(*store, QStringLiteral("veiled"));
-  CockpitSession* other = openShell(*store, QStringLiteral("other"));
-  ASSERT_TRUE(veiled && other);
-  CockpitCardView card(veiled, CardViewParts::of(*store));
-  card.resize(520, 360);
-  card.setProposedSize(508, 348);
-  card.show();
-  store->focus().setActiveTerminal(veiled->id());
-  card.flush();
-  FocusAwareTerminalView* terminal = card.host()->terminal();
-  ASSERT_TRUE(terminal);
-  const QPoint middle(terminal->width() - 20, terminal->height() - 10);
-  const QColor clear = paintedPixel(*terminal, middle);
-  ASSERT_GT(clear.redF(), 0.01);
+  struct Case {
+    AppearanceMode mode;
+    double groundRatio;  // the veiled ground over the clear one, per channel
+  };
+  const auto restore = qScopeGuard([] { Appearance::shared().setMode(AppearanceMode::system); });
+  for (const Case& c : {Case{AppearanceMode::dark, 0.68}, Case{AppearanceMode::light, 1.0}}) {
+    Appearance::shared().setMode(c.mode);
+    SCOPED_TRACE(int(c.mode));
+    auto store = makeStore();
+    CockpitSession* veiled = openShell(*store, QStringLiteral("veiled"));
+    CockpitSession* other = openShell(*store, QStringLiteral("other"));
+    ASSERT_TRUE(veiled && other);
+    CockpitCardView card(veiled, CardViewParts::of(*store));
+    card.resize(520, 360);
+    card.setProposedSize(508, 348);
+    card.show();
+    store->focus().setActiveTerminal(veiled->id());
+    card.flush();
+    FocusAwareTerminalView* terminal = card.host()->terminal();
+    ASSERT_TRUE(terminal);
+    const QPoint middle(terminal->width() - 20, terminal->height() - 10);
+    const QColor clear = paintedPixel(*terminal, middle);
+    ASSERT_GT(clear.redF(), 0.01);
 
-  store->focus().setActiveTerminal(other->id());
-  card.flush();
-  EXPECT_TRUE(card.dimmed());
-  const QColor veiledPixel = paintedPixel(*terminal, middle);
-  EXPECT_NEAR(veiledPixel.redF() / clear.redF(), 0.68, 0.03);
-  EXPECT_NEAR(veiledPixel.greenF() / clear.greenF(), 0.68, 0.03);
+    store->focus().setActiveTerminal(other->id());
+    card.flush();
+    EXPECT_TRUE(card.dimmed());
+    const QColor veiledPixel = paintedPixel(*terminal, middle);
+    EXPECT_NEAR(veiledPixel.redF() / clear.redF(), c.groundRatio, 0.03);
+    EXPECT_NEAR(veiledPixel.greenF() / clear.greenF(), c.groundRatio, 0.03);
+    // Text fades towards the ground but keeps readable contrast with it.
+    const QColor ink = Theme::Colors::textPrimary.resolve(Appearance::shared().scheme());
+    QColor veiledInk = ink;
+    const QColor veil = CockpitCardState::veil(Appearance::shared().scheme());
+    veiledInk.setRgbF(ink.redF() * (1 - veil.alphaF()) + veil.redF() * veil.alphaF(),
+                      ink.greenF() * (1 - veil.alphaF()) + veil.greenF() * veil.alphaF(),
+                      ink.blueF() * (1 - veil.alphaF()) + veil.blueF() * veil.alphaF());
+    EXPECT_GT(std::abs(veiledInk.lightnessF() - veiledPixel.lightnessF()), 0.3);
 
-  card.setProposedSize(std::nullopt, std::nullopt);
-  card.flush();
-  EXPECT_FALSE(card.dimmed()) << "full view is never dimmed";
-  EXPECT_EQ(paintedPixel(*terminal, middle), clear);
+    card.setProposedSize(std::nullopt, std::nullopt);
+    card.flush();
+    EXPECT_FALSE(card.dimmed()) << "full view is never dimmed";
+    EXPECT_EQ(paintedPixel(*terminal, middle), clear);
+  }
 }
 
 TEST_F(CardFrameTest, AWorkingCardGlowsGreenInItsMargin) {

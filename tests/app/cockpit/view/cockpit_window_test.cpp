@@ -3,6 +3,7 @@
 // Tab through the Report tab's header and page.
 #include <QApplication>
 #include <QTest>
+#include <QHoverEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "kit/navigator_hint_center.h"
 #include "navigation/view/footer/navigator_usage_footer.h"
 #include "navigation/view/footer/navigator_usage_popover.h"
 #include "navigation/view/navigator_toolbar_button.h"
@@ -300,10 +302,17 @@ TEST_F(CockpitWindowTest, TheWorkbenchPageKeepsTheCardsToTheSelectedWorktree) {
   // The toolbar's all-cards button brings every card back, standalone.
   NavigatorToolbarButton* allCards = view.workbench()->navigator()->toolbarButton(QStringLiteral("rectangle.grid.2x2"));
   ASSERT_NE(allCards, nullptr);
-  // The grid alone tells a newcomer nothing: the button is named, and says the starts are there.
+  // The grid alone tells a newcomer nothing: the button is named, and its one hint says the starts
+  // are there; no tooltip of its own shows beside that hint.
   EXPECT_EQ(allCards->accessibleName(), localized("Workbench All Cards"));
-  EXPECT_TRUE(allCards->toolTip().startsWith(localized("Workbench All Cards"))) << allCards->toolTip().toStdString();
-  EXPECT_TRUE(allCards->toolTip().contains(localized("Cockpit New Session"))) << allCards->toolTip().toStdString();
+  EXPECT_TRUE(allCards->toolTip().isEmpty()) << allCards->toolTip().toStdString();
+  QHoverEvent hover(QEvent::HoverMove, QPointF(5, 5), QPointF(5, 5), QPointF(4, 4));
+  QCoreApplication::sendEvent(allCards, &hover);
+  const std::optional<NavigatorHintCenter::Payload> hint = NavigatorHintCenter::shared().pending();
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->title, localized("Workbench All Cards"));
+  EXPECT_TRUE(hint->text.contains(localized("Cockpit New Session"))) << hint->text.toStdString();
+  NavigatorHintCenter::shared().hideNow();
   allCards->click();
   ASSERT_TRUE(settled());
   EXPECT_TRUE(allCards->active());

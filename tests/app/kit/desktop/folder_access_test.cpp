@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -174,8 +175,17 @@ TEST_F(FolderAccessTest, GrantingAParentThroughTheChooserTellsTheUser) {
         QFileDialog* panel = openPanel();
         EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
         EXPECT_EQ(panel->directory().absolutePath(), QDir(panel->directory()).absolutePath());
-        panel->setDirectory(QFileInfo(choice).absolutePath());
-        panel->selectFile(choice);
+        // Typed into the panel's name field. (selectFile leaves that field as it is while it has
+        // the focus, which it gets whenever the panel's window comes active, and the panel then
+        // answers with the folder it shows.)
+        auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+          ADD_FAILURE() << "the panel has no name field";
+          panel->reject();
+          return;
+        }
+        name->setFocus();
+        name->setText(choice);
         static_cast<QDialog*>(panel)->accept();  // QFileDialog::accept, through the public base
       });
       button(openAlerts().first(), "Grant Folder…")->click();

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QTest>
 #include <QUrl>
 #include <QWidget>
 
 #include "phone/view/mobile_monitor_content.h"
 #include "phone/view/mobile_monitor_grip.h"
 #include "phone/view/mobile_monitor_panel.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -18,11 +20,18 @@ namespace {
 struct ContentLog {
   QList<QUrl> loads;
   bool frozen = false;
+  int made = 0;
+  int alive = 0;
 };
 
 class RecordingContent : public MobileMonitorContent {
  public:
-  explicit RecordingContent(ContentLog* log) : log_(log), view_(new QWidget) {}
+  explicit RecordingContent(ContentLog* log) : log_(log), view_(new QWidget) {
+    ++log_->made;
+    ++log_->alive;
+    log_->loads.clear();  // a new page has loaded nothing
+  }
+  ~RecordingContent() override { --log_->alive; }
   QWidget* widget() override { return view_; }
   void load(const QUrl& url) override {
     if (!log_->loads.isEmpty() && log_->loads.last() == url) return;
@@ -38,8 +47,10 @@ class RecordingContent : public MobileMonitorContent {
 const QString kAddress = QStringLiteral("http://10.99.0.1:8811/?token=abc&embed=1");
 
 struct Monitor {
-  explicit Monitor(QRectF available = QRectF(0, 0, 1440, 900), bool engine = true) {
+  explicit Monitor(QRectF available = QRectF(0, 0, 1440, 900), bool engine = true,
+                   std::chrono::milliseconds releaseAfter = MobileMonitorWebViewController::kReleaseAfter) {
     MobileMonitorWebViewController::Parts parts;
+    parts.releaseAfter = releaseAfter;
     if (engine) parts.makeContent = [this] { return std::make_unique<RecordingContent>(&log); };
     parts.availableGeometry = [this](const QWidget*) -> std::optional<QRectF> { return area; };
     parts.openInBrowser = [this](const QUrl& url) { browser.append(url); };
@@ -111,6 +122,37 @@ TEST(MobileMonitorWebViewController, CloseHidesAndFreezesUntilShownAgainRecentre
   EXPECT_FALSE(monitor.log.frozen);
   EXPECT_EQ(monitor.frame(), QRect(90, 110, 820, 480));
   EXPECT_EQ(monitor.log.loads.size(), 1);
+}
+
+// A monitor left closed gives its page back: the web view and everything it holds are destroyed
+// after the delay, and the next show makes a new page where the user had put the last one. Shown
+// again before the delay, it keeps the page it had.
+TEST(MobileMonitorWebViewController, AMonitorLeftClosedReleasesItsPageAndTheNextShowMakesANewOne) {
+  using namespace std::chrono_literals;
+  Monitor monitor(QRectF(0, 0, 1440, 900), true, 300ms);
+  monitor.controller->show(kAddress);
+  ASSERT_EQ(monitor.log.alive, 1);
+  monitor.panel()->move(40, 60);
+  QApplication::processEvents();
+  ASSERT_TRUE(monitor.controller->placedByUser());
+
+  monitor.panel()->closeButton()->click();
+  monitor.controller->show(kAddress);
+  QTest::qWait(600);  // past the delay, while shown
+  EXPECT_EQ(monitor.log.made, 1) << "shown again in time, it keeps its page";
+  ASSERT_NE(monitor.panel(), nullptr);
+
+  QTest::keyClick(monitor.panel(), Qt::Key_Escape);
+  EXPECT_FALSE(monitor.panel()->isVisible()) << "Escape closes it as its close button does";
+  ASSERT_TRUE(testenv::waitUntil([&] { return monitor.panel() == nullptr; }));
+  EXPECT_EQ(monitor.log.alive, 0);
+
+  monitor.controller->show(kAddress);
+  ASSERT_NE(monitor.panel(), nullptr);
+  EXPECT_EQ(monitor.log.made, 2);
+  EXPECT_EQ(monitor.log.loads, QList<QUrl>{QUrl(kAddress)}) << "the new page loads the address";
+  EXPECT_EQ(monitor.frame().topLeft(), QPoint(40, 60));
+  EXPECT_TRUE(monitor.panel()->isVisible());
 }
 
 TEST(MobileMonitorWebViewController, AfterTheUserMovesItLaterShowsLeaveItWhereItIs) {

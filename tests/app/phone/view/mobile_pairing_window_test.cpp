@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 
 #include "cockpit/cockpit_store.h"
@@ -124,6 +125,49 @@ TEST(MobilePairingWindow, ShowsTheAddressAsACodeDimmedWhileTheServerIsOff) {
                 ->convertToFormat(rig.window->code()->pixmap().toImage().format()));
   rig.window->openMonitorButton()->click();
   EXPECT_EQ(rig.opened, QStringList{rig.window->address()});
+}
+
+// "Open Monitor" with the server off would open the page of a server that is not there: the button
+// says it switches the server on, does so, and opens the monitor at the running server's address;
+// a server that cannot start opens nothing, then or at a later start.
+TEST(MobilePairingWindow, WithTheServerOffOpenMonitorSwitchesItOnAndOpensOnceItRuns) {
+  PairingRig rig;
+  ASSERT_FALSE(rig.server->isRunning());
+  EXPECT_EQ(rig.window->openMonitorButton()->text(), "Switch On and Open Monitor");
+  EXPECT_FALSE(rig.window->openMonitorButton()->toolTip().isEmpty());
+  rig.window->openMonitorButton()->click();
+  ASSERT_TRUE(rig.server->isRunning());
+  EXPECT_TRUE(rig.enabled);
+  EXPECT_TRUE(rig.window->serverSwitch()->isChecked());
+  EXPECT_EQ(rig.opened, QStringList{*rig.server->pairingAddress()});
+  EXPECT_TRUE(rig.opened.first().contains(QStringLiteral(":%1/").arg(rig.server->port()))) << "the bound port";
+  EXPECT_EQ(rig.window->openMonitorButton()->text(), "Open Monitor");
+  rig.window->openMonitorButton()->click();
+  EXPECT_EQ(rig.opened.size(), 2);
+
+  // The port is taken: the start fails, its error shows, and nothing opens.
+  QTcpServer taken;
+  ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+  MobileServer::Parts parts;
+  parts.addresses = [] { return QList<LanCandidate>{{"eth-test", "127.0.0.1"}}; };
+  parts.port = taken.serverPort();
+  MobileServer blocked(std::move(parts));
+  bool enabled = false;
+  QStringList opened;
+  MobilePairingWindow window(&blocked, [&] { return enabled; }, [&](bool on) {
+    enabled = on;
+    if (on) blocked.start();
+    else blocked.stop();
+  }, [&](const QString& url) { opened << url; });
+  window.openMonitorButton()->click();
+  EXPECT_FALSE(blocked.isRunning());
+  EXPECT_TRUE(blocked.lastError().has_value());
+  EXPECT_TRUE(opened.isEmpty());
+  window.serverSwitch()->click();
+  taken.close();
+  window.serverSwitch()->click();
+  ASSERT_TRUE(blocked.isRunning());
+  EXPECT_TRUE(opened.isEmpty()) << "a later start by the switch opens nothing by itself";
 }
 
 TEST(MobilePairingWindow, ANewTokenChangesTheAddressAtOnce) {

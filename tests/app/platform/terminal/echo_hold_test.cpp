@@ -37,6 +37,11 @@ class EchoHoldTest : public testing::Test {
     ASSERT_GE(flood.write, 0);
     ASSERT_GE(quiet.write, 0);
     // The flood's sink takes nothing until the flood is seen as one (output queued behind output).
+    // A first read small enough would be handed to that sink on the reading thread itself, which
+    // would then wait at the gate and never read on: a full pipe makes the first read larger, so it
+    // is queued for the sink's own thread, and every later read queues behind it.
+    ASSERT_GT(::fcntl(flood.write, F_GETPIPE_SZ), static_cast<int>(PtyReader::kDirectBytes));
+    fillPipe();
     floodReader = std::make_unique<PtyReader>(flood.read, [] {}, [this](const char*, std::size_t length) {
       std::unique_lock<std::mutex> lock(gateMutex);
       gateOpened.wait(lock, [this] { return gateOpen; });
@@ -46,23 +51,35 @@ class EchoHoldTest : public testing::Test {
       quietBytes += length;
     });
     writer = std::thread([this] { writeFlood(); });
-    ASSERT_TRUE(eventually([this] { return floodReader->isFlooding(); }));
-    {
-      const std::lock_guard<std::mutex> lock(gateMutex);
-      gateOpen = true;
-    }
-    gateOpened.notify_all();
+    ASSERT_TRUE(eventually([this] { return floodReader->isFlooding(); })) << "the flood is seen";
+    openGate();
     const std::size_t before = floodBytes;
     ASSERT_TRUE(eventually([&] { return floodBytes > before; })) << "the flood is taken";
   }
 
+  // Whatever the set-up reached: a sink waiting at the gate would keep its reader from ending.
   void TearDown() override {
+    openGate();
     EchoHold::shared().setLongest(EchoHold::kLongest);
     if (quietReader) quietReader->answerShown();
     stopWriting = true;
     if (writer.joinable()) writer.join();
     floodReader.reset();
     quietReader.reset();
+  }
+
+  void openGate() {
+    {
+      const std::lock_guard<std::mutex> lock(gateMutex);
+      gateOpen = true;
+    }
+    gateOpened.notify_all();
+  }
+
+  void fillPipe() const {
+    const std::string block(4096, 'y');
+    while (::write(flood.write, block.data(), block.size()) > 0) {
+    }
   }
 
   void writeFlood() {

@@ -40,16 +40,17 @@ TEST(TerminalPrimaryDesktopTest, ASelectionSetsPrimaryAndAMiddleClickPastesIt) {
   ASSERT_TRUE(testenv::waitUntil(
       [&] { return desktop.run(QStringLiteral("xclip"), {"-o", "-selection", "primary"}) == QStringLiteral("pasted words"); },
       testenv::kSlowWait));
-  // Reading it served the one request that owner answers: a new owner for the view, in place
-  // once the server names another owner than before.
-  const unsigned long before = desktop.selectionOwner(QStringLiteral("PRIMARY"));
+  // Reading it served the one request that owner answers: once it has ended the selection has no
+  // owner, and a new owner for the view is in place once the server names one. (Comparing owners'
+  // windows would not do: the server gives a new client the ids of one that has just left.)
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] { return owner->state() == QProcess::NotRunning && desktop.selectionOwner(QStringLiteral("PRIMARY")) == 0; },
+      testenv::kSlowWait));
   owner = desktop.launch(QStringLiteral("xclip"), {"-quiet", "-loops", "1", "-selection", "primary"});
   owner->write("pasted words");
   owner->closeWriteChannel();
-  EXPECT_TRUE(testenv::waitUntil([&] {
-    const unsigned long now = desktop.selectionOwner(QStringLiteral("PRIMARY"));
-    return now != before && now != 0;
-  }, testenv::kSlowWait));
+  EXPECT_TRUE(testenv::waitUntil([&] { return desktop.selectionOwner(QStringLiteral("PRIMARY")) != 0; },
+                                 testenv::kSlowWait));
   desktop.run(QStringLiteral("xdotool"), {"click", "2"});
   const QByteArray expected = "sent " + QByteArray("\x1b[200~pasted words\x1b[201~").toHex();
   EXPECT_TRUE(testenv::waitUntil([&] { return read().contains(expected); }, testenv::kSlowWait)) << output.toStdString();

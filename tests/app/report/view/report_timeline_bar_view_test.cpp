@@ -105,6 +105,19 @@ TEST(ReportTimelineBarView, RulerTicksAndLabels) {
   }
 }
 
+// Today in a range that ends at 11:00: its box stops at 11:00, but the bar keeps the scale of the
+// whole 09:00 to 13:00 box, so two hours of work fill half of it and the ruler runs to 12:00 as on
+// the full days above it.
+TEST(ReportTimelineBarView, ADayCutByTheRangeKeepsTheHourScaleOfItsWholeBox) {
+  ReportDay today = dayFrom(kNine, kNine + 2 * 3600);
+  today.wholeBox = DateInterval{kNine, kNine + 4 * 3600};
+  today.segments = {ActivitySegment{"s", ReportBand::working, kNine, kNine + 2 * 3600}};
+  EXPECT_EQ(countOf(paint(today), 10, over(Theme::Colors::allow())), 200);
+  const ReportTimelineBarView bar(today, kHeight, kUtc);
+  ASSERT_EQ(bar.ticks().size(), 4);
+  EXPECT_EQ(bar.ticks().last().at, kNine + 3 * 3600);
+}
+
 TEST(ReportTimelineBarView, AccessibilityTextHasNoTrailingSpace) {
   ReportDay day = dayFrom(kNine, kNine + 3600);
   day.segments = {ActivitySegment{"s", ReportBand::working, kNine, kNine + 600}};

@@ -44,6 +44,7 @@
 #include "scm/view/source_control_section_header.h"
 #include "scm/view/source_control_selection_toolbar.h"
 #include "support/contrast_ratio.h"
+#include "support/shown_tooltip.h"
 #include "support/test_env.h"
 
 namespace {
@@ -351,8 +352,11 @@ TEST_F(ScmPanel, HoveringTheListNamesTheFiltersItsReadsLeaveOut) {
   auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
   panel->show();
   ASSERT_TRUE(scmtest::eventually([&] { return !panel->listHint().isEmpty(); }));
-  EXPECT_EQ(panel->listHint().toStdString(),
-            "<qt>Compared without the repository's filters (&lt;b&gt;lfs&lt;/b&gt;, crypt): looking starts none of its commands</qt>");
+  // The filter's name as written, not read as markup.
+  const ShownTooltip shown = shownTooltip(panel->listHint());
+  EXPECT_EQ(shown.text.toStdString(),
+            "Compared without the repository's filters (<b>lfs</b>, crypt): looking starts none of its commands");
+  EXPECT_TRUE(shown.loaded.isEmpty());
   scmtest::git(repo, {"config", "--remove-section", "filter.<b>lfs</b>"});
   scmtest::git(repo, {"config", "--remove-section", "filter.crypt"});
   panel->model()->refresh();
@@ -535,6 +539,44 @@ TEST_F(ScmPanel, TheCommitBarsButtonsKeepTheirLabelsWhole) {
 }  // namespace
 
 namespace {
+
+// The header names the worktree it shows, and follows the selection; a plain folder's hint stands
+// alone, with no message field nor Stage All, Commit or Create Pull Request beside it.
+TEST_F(ScmPanel, TheHeaderNamesTheShownWorktreeAndAPlainFolderHasNoCommitBar) {
+  const QString repo = repos.makeRepo(QStringLiteral("wt-feat"), {{"b.txt", "b\n"}});
+  const QString folder = repos.path(QStringLiteral("notes"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  WorkspaceStore& workspaces = cockpit.userStores().workspaces;
+  scmtest::showWorktree(workspaces, repo);
+  QWidget* parent = host(300, 400);
+  auto* panel = new SourceControlPanel(&workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
+  panel->resize(300, 400);
+  panel->show();
+  auto* name = panel->header()->findChild<ElidedLabel*>(QStringLiteral("sourceControlWorktree"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), QStringLiteral("wt-feat"));
+  QApplication::processEvents();
+  auto* title = panel->header()->findChild<ElidedLabel*>(QStringLiteral("sourceControlTitle"));
+  EXPECT_EQ(title->shownText(), title->text()) << "the name gives way before the title";
+  EXPECT_GT(name->width(), 0);
+  EXPECT_TRUE(panel->commitBar()->isVisible());
+
+  AppWorkspace workspace = *workspaces.active();
+  workspace.projects = {WorkspaceProject{QStringLiteral("F"), folder, std::nullopt, QStringLiteral("notes"), true, std::nullopt}};
+  workspace.selectedProjectId = QStringLiteral("F");
+  workspace.selectedWorktreePath = folder;
+  workspaces.setWorkspaces({workspace});
+  ASSERT_TRUE(scmtest::eventually([&] { return panel->currentPage() == panel->findChild<QWidget*>("plainFolderHint"); }));
+  EXPECT_EQ(name->text(), QStringLiteral("notes"));
+  EXPECT_FALSE(panel->commitBar()->isVisible());
+  for (const char* button : {"stageAll", "commit", "pullRequest"})
+    EXPECT_FALSE(panel->findChild<QWidget*>(button)->isVisible()) << button;
+
+  scmtest::showWorktree(workspaces, std::nullopt);
+  ASSERT_TRUE(scmtest::eventually([&] { return panel->currentPage() == panel->selectWorktreeState(); }));
+  EXPECT_TRUE(name->text().isEmpty());
+  EXPECT_TRUE(panel->commitBar()->isVisible());
+}
 
 // The panel's title gives way to its buttons in a narrow panel: elided, never cut, and no button
 // is pushed past the edge.

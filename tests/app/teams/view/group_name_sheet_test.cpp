@@ -64,3 +64,26 @@ TEST(GroupNameSheet, ShuffleNeverProposesTheFieldsText) {
   EXPECT_TRUE(GroupNames::pool().contains(presenter.name) || presenter.name.endsWith(" 2")) << presenter.name.toStdString();
   EXPECT_EQ(sheet.field()->text(), presenter.name);
 }
+
+// The proposed name comes selected, as does a shuffled one: the first key typed replaces it, and
+// a field narrower than the name shows its start.
+TEST(GroupNameSheet, TheProposalIsSelectedSoTypingReplacesIt) {
+  QTemporaryDir folder;
+  const WorkGroupStore groups(folder.path());
+  Presenter presenter;
+  presenter.name = "Andromeda Constellation Research Team";
+  GroupNameSheet sheet({}, groups, presenter.binding(), [] {}, [] {});
+  sheet.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+  sheet.activateWindow();
+  sheet.field()->setFocus();
+  EXPECT_EQ(sheet.field()->selectedText(), presenter.name);
+  EXPECT_EQ(sheet.field()->cursorPosition(), 0) << "the start of the name in view";
+  QTest::keyClicks(sheet.field(), "Orion");
+  EXPECT_EQ(presenter.name, "Orion");
+
+  sheet.shuffleButton()->click();
+  EXPECT_EQ(sheet.field()->selectedText(), presenter.name);
+  QTest::keyClicks(sheet.field(), "V");
+  EXPECT_EQ(presenter.name, "V");
+}

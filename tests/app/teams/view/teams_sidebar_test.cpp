@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
 #include <QEnterEvent>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -64,9 +65,13 @@ class TeamsSidebarTest : public CardFixture {
     CockpitStoreProbe::setLiveSessions(*store_, resolved_.values());
     alpha_ = store_->userStores().groups.create(QStringLiteral("alpha"), {session("s-old", "old"), session("s-gone", "gone")}).id;
   }
+  // The teams and settings are files of the process's HOME, which the next test reads again: it
+  // must find none of this test's.
   void TearDown() override {
     sidebar_.reset();
     store_.reset();
+    QDir(WorkGroupStore::defaultRoot()).removeRecursively();
+    QSettings().clear();
     CardFixture::TearDown();
   }
   LiveSession session(const char* id, const char* name) const {
@@ -122,6 +127,24 @@ TEST_F(TeamsSidebarTest, LinesFromFavouritesToUngrouped) {
   EXPECT_TRUE(QSettings().value(TeamsListView::kFavoritesOpenKey).toBool());
   sidebar();
   EXPECT_EQ(texts().mid(0, 3), (QStringList{"Favorites (1)", "Fav", "All (2)"}));
+}
+
+// A card put to sleep is not running: its row shows it asleep, not the green dot of a live idle
+// session, in the ungrouped block and as a team's member; the card beside it stays idle.
+TEST_F(TeamsSidebarTest, ASleepingCardsRowShowsItAsleep) {
+  one_->setDeferred(true);
+  sidebar();
+  const auto estadoOf = [&](const QString& key) { return list().lines().at(list().lineIndex(key)).estado; };
+  const QString oneKey = "card:" + one_->id().toString(QUuid::WithoutBraces);
+  EXPECT_EQ(estadoOf(oneKey), EstadoDaSessao::asleep);
+  EXPECT_EQ(estadoOf("card:" + two_->id().toString(QUuid::WithoutBraces)), EstadoDaSessao::idle);
+
+  ASSERT_TRUE(list().dropTexts({QStringLiteral("move:") + idText(one_->id())}, alpha_));
+  list().reloadNow();
+  EXPECT_EQ(estadoOf("member:" + alpha_ + ":s-one"), EstadoDaSessao::asleep);
+  one_->setDeferred(false);
+  list().reloadNow();
+  EXPECT_NE(estadoOf("member:" + alpha_ + ":s-one"), EstadoDaSessao::asleep);
 }
 
 // The lines read the session prefs handed in and follow their changes; what the app's shared

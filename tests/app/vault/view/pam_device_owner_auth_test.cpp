@@ -1,5 +1,5 @@
 // The real password dialog over real PAM, with a private PAM configuration whose service accepts
-// only "correct horse" (pam_exec on a script): success, a wrong password shown in the dialog,
+// only "correct horse" (a module of the tests', which starts no process): success, a wrong password shown in the dialog,
 // Cancel, a denying service, and a main thread that keeps running while PAM is slow.
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,15 +28,11 @@ QString pamFolder(const QString& name, const QString& authLine) {
   return folder;
 }
 
-// The service that runs the checking script; it sleeps `delay` seconds first.
+// The service that accepts only "correct horse", after waiting `delay` seconds.
 QString checkingFolder(int delay = 0) {
-  const QString script = testenv::home() + QStringLiteral("/check-%1.sh").arg(delay);
-  testenv::writeFile(script, QStringLiteral("#!/bin/sh\nsleep %1\npw=$(tr -d '\\000')\n[ \"$pw\" = \"correct horse\" ]\n")
-                                 .arg(delay)
-                                 .toUtf8());
-  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return pamFolder(QStringLiteral("check-%1").arg(delay),
-                   "auth required " + kModules + "pam_exec.so expose_authtok quiet " + script);
+                   "auth required " + testenv::binary(QStringLiteral("pam_test_password.so")) +
+                       QStringLiteral(" delay=%1 [password=correct horse]").arg(delay));
 }
 
 struct Attempt {

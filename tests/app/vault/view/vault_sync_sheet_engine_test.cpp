@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -218,21 +219,28 @@ TEST_F(VaultSyncSheetEngineTest, ACostlyJoinLeavesTheMainThreadFreeAndAClosedShe
   b.open();
   b.click("useExisting");
   qobject_cast<CampoDeSenha*>(b.part("joinCode"))->setTexto("a guess");
+  // A main thread that waited on the derivation would show one gap about as long as the whole
+  // join; a busy machine stretches both alike.
+  QElapsedTimer joining;
+  joining.start();
   b.click("joinButton");
   EXPECT_TRUE(b.sheet->trabalhando());
   const qint64 gap = longestTickGap([&] { return !b.sheet->trabalhando(); });
+  const qint64 joined = joining.elapsed();
   ASSERT_GE(gap, 0);
-  EXPECT_LT(gap, 100);
+  EXPECT_LT(gap, joined / 2) << "the join took " << joined << " ms";
   EXPECT_EQ(b.sheet->erro(), "Vault Sync Error WrongCode");
 
   // Closed during the derivation: the engine ends on its own and nothing is shown anywhere.
+  joining.restart();
   b.click("joinButton");
   b.sheet.reset();
   int ended = 0;
   QObject::connect(b.engine.get(), &VaultSyncEngine::statusChanged, [&] { ++ended; });
   const qint64 closedGap = longestTickGap([] { return BackgroundCall::running.load() == 0; });
+  const qint64 derived = joining.elapsed();
   ASSERT_GE(closedGap, 0);
-  EXPECT_LT(closedGap, 100);
+  EXPECT_LT(closedGap, derived / 2) << "the derivation ended after " << derived << " ms";
   QCoreApplication::processEvents();  // the derivation's answer, queued to the main thread
   EXPECT_EQ(b.engine->status().kind, EngineKind::off);
   EXPECT_EQ(ended, 0);

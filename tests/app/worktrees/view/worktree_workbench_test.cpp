@@ -252,6 +252,18 @@ TEST_F(WorktreeWorkbenchTest, TheTwoFocusedCardsFollowEachOther) {
          CockpitStoreProbe::prepend(*store, late);
        },
        [&](auto*, auto*, auto*) { EXPECT_EQ(cockpitFocus(), workspaceFocus()); }},
+      {"a drawer's shell comes beside the workspace's card shown in the grid: nothing goes to full view",
+       [&](auto* a, auto* b, auto*) {
+         workspaces().focusSession(a->id());
+         EXPECT_TRUE(settle());
+         store->layout().setFocused(std::nullopt);  // back to the grid
+         EXPECT_TRUE(settle());
+         listCard(demo, b->id());
+       },
+       [&](auto* a, auto*, auto*) {
+         EXPECT_EQ(cockpitFocus(), std::nullopt);
+         EXPECT_EQ(workspaceFocus(), a->id());
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -349,8 +361,18 @@ TEST_F(WorktreeWorkbenchTest, TheProjectPageWithoutProjectsSaysWhereASessionStar
   answer = outside();
   picker->newShellButton()->click();
   ASSERT_EQ(store->registry().sessions().size(), before + 1);
-  EXPECT_EQ(store->registry().sessions().first()->cwd(), outside());
-  EXPECT_TRUE(store->registry().sessions().first()->program().isShell());
+  CockpitSession* started = store->registry().sessions().first();
+  EXPECT_EQ(started->cwd(), outside());
+  EXPECT_TRUE(started->program().isShell());
+  // The card is shown: in full view, the workspace's card, on the page of every card.
+  EXPECT_EQ(store->layout().focused(), started->id());
+  EXPECT_EQ(active().focusedSessionId, started->id());
+  EXPECT_TRUE(pageBecomes(Page::allCards));
+  // Another card started while that one is in full view takes its place there.
+  CockpitSession* next = store->births().newShell();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(store->layout().focused(), next->id());
+  EXPECT_EQ(store->focus().activeTerminal(), next->id());
 
   demoProject = addProject(demo);
   view->reloadNow();

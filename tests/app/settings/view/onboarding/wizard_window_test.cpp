@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
+#include "kit/widgets/button_keys.h"
 #include "markdown/view/markdown_text.h"
 #include "settings/onboarding/wizard_flow.h"
 #include "settings/permissions_center.h"
@@ -158,6 +160,82 @@ TEST_F(WizardWindowTest, TermsCheckboxGatesNextAndIsStored) {
   EXPECT_TRUE(inStep<QCheckBox>("termsCheck")->isChecked());
   frame()->primaryButton()->click();
   EXPECT_EQ(flow().step(), 2);
+}
+
+// Return presses Next on the terms step once the box is ticked, wherever the keyboard is on the
+// page (the box, the terms' text, nowhere) and from the Tab stop after Back; with the box clear it
+// presses nothing, and it never ticks the box.
+TEST_F(WizardWindowTest, ReturnPressesNextOnTheTermsStepOnceTheBoxIsTicked) {
+  ButtonKeys::install();
+  show();
+  WizardWindow* window = controller.window();
+  frame()->primaryButton()->click();
+  ASSERT_EQ(flow().step(), 1);
+  QTest::keyClick(inStep<QCheckBox>("termsCheck"), Qt::Key_Return);
+  EXPECT_EQ(flow().step(), 1) << "Next is off until the box is ticked";
+  EXPECT_FALSE(inStep<QCheckBox>("termsCheck")->isChecked());
+
+  struct Case {
+    const char* where;
+    std::function<QWidget*()> focus;
+  };
+  const Case cases[] = {
+      {"the ticked box", [&]() -> QWidget* { return inStep<QCheckBox>("termsCheck"); }},
+      {"the terms' text", [&]() -> QWidget* { return inStep<TermsText>("termsText"); }},
+      {"nowhere", [&]() -> QWidget* { return window; }},
+      {"the stop after Back",
+       [&]() -> QWidget* {
+         frame()->backButton()->setFocus(Qt::MouseFocusReason);
+         QTest::keyClick(frame()->backButton(), Qt::Key_Tab);
+         return window->focusWidget();
+       }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(flow().step(), 1) << c.where;
+    inStep<QCheckBox>("termsCheck")->setChecked(true);
+    QWidget* focus = c.focus();
+    ASSERT_NE(focus, nullptr) << c.where;
+    if (focus == window) {
+      if (QWidget* held = window->focusWidget()) held->clearFocus();
+    } else {
+      focus->setFocus(Qt::MouseFocusReason);
+    }
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(flow().step(), 2) << c.where;
+    flow().back();
+  }
+}
+
+// Every Tab stop of the terms step is a control that shows the focus: the page's scroll frame is
+// none, and Tab into the terms' sentence lands on its first link, Shift+Tab on its last.
+TEST_F(WizardWindowTest, TheTermsStepsTabStopsAreItsControlsAndLinks) {
+  show();
+  WizardWindow* window = controller.window();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  frame()->primaryButton()->click();
+  ASSERT_EQ(flow().step(), 1);
+  auto* terms = inStep<TermsText>("termsText");
+  auto* box = inStep<QCheckBox>("termsCheck");
+  box->setFocus(Qt::TabFocusReason);
+  QStringList stops;
+  QStringList links;
+  for (int i = 0; i < 12; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    stops << focus->objectName();
+    if (focus == terms) links << terms->textCursor().selectedText();
+  }
+  EXPECT_FALSE(stops.contains(QStringLiteral("wizardScroll"))) << stops.join(u' ').toStdString();
+  EXPECT_TRUE(stops.contains(QStringLiteral("wizardBack"))) << stops.join(u' ').toStdString();
+  ASSERT_FALSE(links.isEmpty());
+  for (const QString& link : links) EXPECT_FALSE(link.isEmpty()) << "the sentence is never a stop without a link";
+  EXPECT_TRUE(links.contains(QStringLiteral("Terms of Use")));
+  box->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(box, Qt::Key_Backtab);
+  ASSERT_EQ(QApplication::focusWidget(), terms);
+  EXPECT_EQ(terms->textCursor().selectedText(), QStringLiteral("Privacy Policy"));
 }
 
 // The disabled Next reads as a light, quiet button, not a black box: the style drops the opacity

@@ -1,0 +1,13 @@
+#include "kit/widgets/field_selection.h"
+
+#include <QLineEdit>
+
+namespace FieldSelection {
+
+void selectWhole(QLineEdit& field) {
+  const int length = int(field.text().size());
+  // A selection made backwards from the end leaves the cursor, and so the scroll, at the start.
+  field.setSelection(length, -length);
+}
+
+}  // namespace FieldSelection
