@@ -31,7 +31,7 @@ CockpitSession::CockpitSession(const Creation& creation, QObject* parent)
       noteId_(creation.noteId),
       isDeferred_(creation.deferred),
       terminal_(std::make_unique<CardTerminal>()),
-      startedAt_(QDateTime::currentDateTimeUtc()) {
+      startedAt_(creation.startedAt.value_or(QDateTime::currentDateTimeUtc())) {
   QPointer<CockpitSession> self(this);
   connect(terminal_.get(), &CardTerminal::dropHoverChanged, this, &CockpitSession::setDropHovering);
   connect(terminal_.get(), &CardTerminal::selectionChanged, this, &CockpitSession::setHasSelection);

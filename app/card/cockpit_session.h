@@ -57,6 +57,8 @@ class CockpitSession : public QObject {
     AmbrelConfig ambrel;
     std::optional<QUuid> parentSessionId;
     bool deferred = false;
+    // When the card first started: a restored card keeps its own; none is now.
+    std::optional<QDateTime> startedAt;
   };
 
   struct ContextUsage {

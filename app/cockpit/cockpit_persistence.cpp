@@ -54,6 +54,7 @@ CockpitPrefs::Slot CockpitPersistence::slotOf(const CockpitSession& session) con
   slot.noteId = session.noteId();
   slot.localId = uuidText(session.id());
   if (session.parentSessionId()) slot.parentLocalId = uuidText(*session.parentSessionId());
+  slot.startedAt = session.startedAt().toMSecsSinceEpoch();
   // A fork not yet paired with its own session would otherwise come back as a plain resume of
   // its source, and two agents would then drive one conversation.
   if (session.forkFromResume() && !paired && slot.resume) slot.forkFromResume = true;

@@ -1,5 +1,7 @@
 #include "cockpit/cockpit_prefs.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -102,6 +104,7 @@ QJsonObject CockpitPrefs::Slot::toJson() const {
   putOptional(object, "localId", localId);
   putOptional(object, "parentLocalId", parentLocalId);
   if (forkFromResume.value_or(false)) object.insert(QStringLiteral("forkFromResume"), true);
+  if (startedAt) object.insert(QStringLiteral("startedAt"), double(*startedAt));
   return object;
 }
 
@@ -125,6 +128,10 @@ std::optional<CockpitPrefs::Slot> CockpitPrefs::Slot::fromJson(const QJsonValue&
                   optionalKey(object, "parentLocalId", &slot.parentLocalId, readString) &&
                   optionalKey(object, "forkFromResume", &slot.forkFromResume, readBool);
   if (!ok) return std::nullopt;
+  const QJsonValue startedAt = object.value(QLatin1String("startedAt"));
+  if (startedAt.isDouble() && std::isfinite(startedAt.toDouble()) && startedAt.toDouble() >= 1 &&
+      startedAt.toDouble() < 9.0e15)
+    slot.startedAt = qint64(startedAt.toDouble());
   return slot;
 }
 

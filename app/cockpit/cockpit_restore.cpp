@@ -1,5 +1,6 @@
 // The cards of the last run rebuilt asleep from the cockpit file, and waking them.
 #include <QFileInfo>
+#include <algorithm>
 
 #include "card/cockpit_session.h"
 #include "cockpit/cache/cache_bars.h"
@@ -102,6 +103,9 @@ CockpitSession* CockpitRestore::restoredSession(const CockpitPrefs::Slot& slot,
   creation.program = shell ? CockpitProgram::shell() : CockpitProgram::agent();
   creation.parentSessionId = parentSessionId;
   creation.deferred = true;
+  // Its time counts from its first start, never from a moment still to come (a clock set back).
+  if (slot.startedAt)
+    creation.startedAt = std::min(QDateTime::fromMSecsSinceEpoch(*slot.startedAt, Qt::UTC), QDateTime::currentDateTimeUtc());
   return new CockpitSession(creation, &parts_.registry);
 }
 

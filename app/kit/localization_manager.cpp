@@ -122,3 +122,9 @@ QString printfFormat(const QString& format, const QStringList& arguments) {
   out += text.mid(last);
   return out;
 }
+
+QString localizedCount(const QString& key, qint64 count, const QStringList& arguments) {
+  const QString plural = localized(key);
+  const QString text = count == 1 ? LocalizationManager::shared().localizedString(key + QStringLiteral(" One"), plural) : plural;
+  return printfFormat(text, arguments);
+}

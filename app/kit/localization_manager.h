@@ -51,3 +51,7 @@ inline QString localized(const QString& key, const QString& defaultValue) {
 inline QString localizedFormat(const QString& key, const QStringList& arguments) {
   return printfFormat(localized(key), arguments);
 }
+// A format key whose words follow a count: for exactly one, the key's singular form, the key
+// followed by " One" ("%d worktree" beside "%d worktrees"), where the table has it; otherwise the
+// key. `arguments` fill it as given, the count among them where the text wants it.
+QString localizedCount(const QString& key, qint64 count, const QStringList& arguments);

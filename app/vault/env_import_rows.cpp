@@ -1,18 +1,24 @@
 #include "vault/env_import_rows.h"
 
+#include "vault/launch_altering_names.h"
+
 namespace EnvImportRows {
 
-Preview preview(const QList<EnvDotenvParser::Line>& lines, const QSet<int>& desmarcadas,
-                const QSet<QString>& existentes) {
+bool Ticks::ticked(int record, const QString& key) const {
+  return LaunchAlteringNames::contains(key) ? marcadas.contains(record) : !desmarcadas.contains(record);
+}
+
+Preview preview(const QList<EnvDotenvParser::Line>& lines, const Ticks& ticks, const QSet<QString>& existentes) {
   Preview result;
   result.hasLines = !lines.isEmpty();
   result.prontas.reserve(lines.size());  // most lines of a real file are assignments
   for (int record = 0; record < lines.size(); ++record) {
     const EnvDotenvParser::Line& line = lines[record];
     if (const auto* entry = std::get_if<EnvDotenvParser::Entry>(&line.outcome)) {
-      const bool ticked = !desmarcadas.contains(record);
+      const bool altersLaunch = LaunchAlteringNames::contains(entry->key);
+      const bool ticked = ticks.ticked(record, entry->key);
       result.prontas.append({record, line.number, entry->key, entry->looksLikeExpansion,
-                             existentes.contains(entry->key), ticked});
+                             existentes.contains(entry->key), altersLaunch, ticked});
       if (ticked) ++result.chosen;
     } else if (const auto* failure = std::get_if<EnvDotenvParser::Failure>(&line.outcome)) {
       result.recusadas.append({record, line.number, line.raw, failure->kind});
@@ -21,14 +27,20 @@ Preview preview(const QList<EnvDotenvParser::Line>& lines, const QSet<int>& desm
   return result;
 }
 
-EnvPairList escolhidas(const QList<EnvDotenvParser::Line>& lines, const QSet<int>& desmarcadas) {
+EnvPairList escolhidas(const QList<EnvDotenvParser::Line>& lines, const Ticks& ticks) {
   EnvPairList pairs;
   for (int record = 0; record < lines.size(); ++record) {
-    if (desmarcadas.contains(record)) continue;
-    if (const auto* entry = std::get_if<EnvDotenvParser::Entry>(&lines[record].outcome))
-      pairs.append({entry->key, entry->value});
+    const auto* entry = std::get_if<EnvDotenvParser::Entry>(&lines[record].outcome);
+    if (entry && ticks.ticked(record, entry->key)) pairs.append({entry->key, entry->value});
   }
   return pairs;
+}
+
+QStringList launchAlteringKeys(const Preview& preview, bool tickedOnly) {
+  QStringList keys;
+  for (const Ready& line : preview.prontas)
+    if (line.altersLaunch && (line.ticked || !tickedOnly) && !keys.contains(line.key)) keys.append(line.key);
+  return keys;
 }
 
 QString motivo(EnvDotenvParser::Failure::Case reason) {

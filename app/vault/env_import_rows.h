@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include "vault/env_dotenv_parser.h"
 #include "vault/env_var.h"
@@ -19,6 +20,7 @@ struct Ready {
   QString key;
   bool looksLikeExpansion = false;
   bool exists = false;  // the vault holds a variable of this key
+  bool altersLaunch = false;  // the name changes how programs start (LaunchAlteringNames)
   bool ticked = true;
   bool operator==(const Ready&) const = default;
 };
@@ -38,12 +40,23 @@ struct Preview {
   bool hasLines = false;  // the parser gave at least one line of any outcome
 };
 
-// The preview of `lines`, with the records of `desmarcadas` unticked and `existentes` as the
-// vault's keys.
-Preview preview(const QList<EnvDotenvParser::Line>& lines, const QSet<int>& desmarcadas,
-                const QSet<QString>& existentes);
+// What the user ticked: a ready line starts ticked unless its name changes how programs start;
+// `desmarcadas` are the records unticked since, `marcadas` those of such names ticked since.
+struct Ticks {
+  QSet<int> desmarcadas;
+  QSet<int> marcadas;
+  Ticks() = default;
+  Ticks(QSet<int> unticked) : desmarcadas(std::move(unticked)) {}
+  bool ticked(int record, const QString& key) const;
+};
+
+// The preview of `lines`, ticked as `ticks` says, with `existentes` as the vault's keys.
+Preview preview(const QList<EnvDotenvParser::Line>& lines, const Ticks& ticks, const QSet<QString>& existentes);
 // The (key, value) of every ticked ready line, in record order; repeats kept.
-EnvPairList escolhidas(const QList<EnvDotenvParser::Line>& lines, const QSet<int>& desmarcadas);
+EnvPairList escolhidas(const QList<EnvDotenvParser::Line>& lines, const Ticks& ticks);
+// The names of the ready lines that change how programs start, each once, in line order; only the
+// ticked lines' with `tickedOnly`.
+QStringList launchAlteringKeys(const Preview& preview, bool tickedOnly);
 // The localisation key of a refused line's reason.
 QString motivo(EnvDotenvParser::Failure::Case reason);
 

@@ -45,6 +45,8 @@ class EnvVaultStore : public QObject {
   static QString file();
 
   const State& state() const { return state_; }
+  // The vault file this store reads and writes.
+  const QString& path() const { return path_; }
   const QList<EnvVault>& vaults() const { return vaults_; }
   // Called after every successful save, after the write; vault sync sets it.
   std::function<void()> onChange;

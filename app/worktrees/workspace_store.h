@@ -107,7 +107,8 @@ class WorkspaceStore : public QObject {
   // selection).
   void ensureProjectsLater(const QStringList& forSessionCwds, std::function<void()> whenUntouched);
   // For a card that opens: the repository holding the folder becomes a project when git answers
-  // (a folder that is no repository is left out), without waiting for a relaunch.
+  // (a folder that is no repository is left out), without waiting for a relaunch. It is not
+  // pinned: a pin is the user's choice from the project's menu.
   void ensureRepositoryLater(const QString& forSessionCwd);
   // The roots the worktree store should scan: project roots and pins that exist, in no set order.
   QStringList discoverySeeds() const;
@@ -152,7 +153,9 @@ class WorkspaceStore : public QObject {
   void activeIdChanged();
 
  private:
-  void probeThenAdd(const QStringList& forSessionCwds, bool repositoriesOnly, std::function<void()> whenUntouched);
+  // `forCard`: the folder of a card opening now, whose repository is added unpinned and only
+  // when it is one; otherwise the folders of restored cards, added and pinned as they are.
+  void probeThenAdd(const QStringList& forSessionCwds, bool forCard, std::function<void()> whenUntouched);
   QString storeFile() const;
   void load();
   // The file's content when it holds workspaces. A file that cannot be read or decoded is set

@@ -209,7 +209,7 @@ void WorkspaceStore::ensureProjectsLater(const QStringList& forSessionCwds, std:
 
 void WorkspaceStore::ensureRepositoryLater(const QString& forSessionCwd) { probeThenAdd({forSessionCwd}, true, {}); }
 
-void WorkspaceStore::probeThenAdd(const QStringList& forSessionCwds, bool repositoriesOnly,
+void WorkspaceStore::probeThenAdd(const QStringList& forSessionCwds, bool forCard,
                                   std::function<void()> whenUntouched) {
   // Set by a selection or a workspace switch before the answers land. A focused card, opened rows
   // or the panel changed meanwhile leave it unset: the follow-up honours the focused card first, so
@@ -236,13 +236,13 @@ void WorkspaceStore::probeThenAdd(const QStringList& forSessionCwds, bool reposi
         }
         return probed;
       },
-      [this, touched, askedBefore, watch, repositoriesOnly, whenUntouched = std::move(whenUntouched)](Probed probed) {
+      [this, touched, askedBefore, watch, forCard, whenUntouched = std::move(whenUntouched)](Probed probed) {
         delete watch;
         const bool untouched = !*touched && selectionsAsked_ == askedBefore;
         for (const auto& [folder, probe] : probed) {
-          if (repositoriesOnly && !probe.repo()) continue;
-          if (const std::optional<WorkspaceProject> project = addProbed(folder, probe, std::nullopt))
-            pinRepoRoot(project->repoRoot);
+          if (forCard && !probe.repo()) continue;
+          const std::optional<WorkspaceProject> project = addProbed(folder, probe, std::nullopt);
+          if (project && !forCard) pinRepoRoot(project->repoRoot);
         }
         if (untouched && whenUntouched) whenUntouched();
       });

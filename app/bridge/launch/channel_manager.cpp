@@ -40,6 +40,9 @@ ChannelManager::ChannelManager(Seams seams, QObject* parent)
   if (!seams_.runTerminal) seams_.runTerminal = TerminalLauncher::runScript;
   if (!seams_.windowOwners) seams_.windowOwners = X11WindowOwners::byPid;
   if (seams_.cliFolders.isEmpty()) seams_.cliFolders = defaultCliFolders();
+  // A command installed by an earlier run is found at once, so that no view offers to install it
+  // again; the check reads three links.
+  refreshCLIInstalled();
 }
 
 ChannelManager::~ChannelManager() = default;

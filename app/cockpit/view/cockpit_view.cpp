@@ -240,6 +240,7 @@ void CockpitView::placeTeamsSidebar() {
   if (teams_) teams_->setVisible(shown);
   if (teamsDivider_) teamsDivider_->setVisible(shown);
   header_->setTeamsShown(showGroups_);
+  fitTeamsSidebar();
 }
 
 void CockpitView::setGroupFilter(const GroupFilter& filter) {
@@ -341,6 +342,20 @@ void CockpitView::showFocused(CockpitSession* session) {
 void CockpitView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   optionScroll_->setGeometry(rect());
+  fitTeamsSidebar();
+}
+
+QSize CockpitView::minimumSizeHint() const {
+  QSize hint = QWidget::minimumSizeHint();
+  if (teams_ && !teams_->isHidden()) hint.setWidth(hint.width() - teams_->minimumWidth() + SidebarWidth::kNarrowest);
+  return hint;
+}
+
+void CockpitView::fitTeamsSidebar() {
+  if (!teams_ || teams_->isHidden()) return;
+  // What the row needs besides the sidebar: the divider, the spacing and the cards' minimum.
+  const int besides = layout()->minimumSize().width() - teams_->minimumWidth();
+  teams_->setRoom(width() - besides);
 }
 
 void CockpitView::showEvent(QShowEvent* event) {

@@ -101,6 +101,9 @@ class CockpitView : public QWidget {
   // The Teams sidebar (standalone only), shown while `showGroups()` and no worktree filter is set.
   GroupSidebar* teamsSidebar() const { return teams_; }
   CockpitOptionScrollOverlay* optionScrollOverlay() const { return optionScroll_; }
+  // The cards' minimum beside the Teams sidebar at its narrowest: the sidebar gives way before the
+  // columns around the cockpit do.
+  QSize minimumSizeHint() const override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -114,6 +117,8 @@ class CockpitView : public QWidget {
   void showFocused(CockpitSession* session);
   void buildTeamsSidebar(CockpitStore& store);
   void placeTeamsSidebar();
+  // Tells the sidebar how wide it may be beside the cards' minimum.
+  void fitTeamsSidebar();
 
   QPointer<CockpitStore> store_;
   CockpitViewStores stores_;

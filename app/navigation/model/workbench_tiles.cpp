@@ -86,7 +86,7 @@ std::optional<QList<StatusItem>> statusLine(const std::optional<RepoGroup::Row>&
   QList<StatusItem> items;
   if (const std::optional<GitStatus>& status = row->status) {
     if (status->dirty >= 1)
-      items.append({localizedFormat(QStringLiteral("Navigator Worktree Dirty"), {QString::number(status->dirty)}), Tone::cancel});
+      items.append({localizedCount(QStringLiteral("Navigator Worktree Dirty"), status->dirty, {QString::number(status->dirty)}), Tone::cancel});
     if (status->unpushedToUpstream.value_or(0) >= 1)
       items.append({QStringLiteral("\u2191%1").arg(*status->unpushedToUpstream), Tone::alarm});
     if (status->behind >= 1)

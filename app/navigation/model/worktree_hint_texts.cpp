@@ -17,8 +17,8 @@ bool isKind(const NavigatorRow& row, IntegrationKind kind) { return row.integrat
 QString pendingDetail(const WorktreeIntegrationState& state) {
   QStringList parts;
   if (state.hasSession) parts << localized(QStringLiteral("Navigator Integration Pending Session"));
-  if (state.dirty >= 1) parts << localizedFormat(QStringLiteral("Navigator Integration Pending Dirty"), {count(state.dirty)});
-  if (state.ahead >= 1) parts << localizedFormat(QStringLiteral("Navigator Integration Pending Ahead"), {count(state.ahead)});
+  if (state.dirty >= 1) parts << localizedCount(QStringLiteral("Navigator Integration Pending Dirty"), state.dirty, {count(state.dirty)});
+  if (state.ahead >= 1) parts << localizedCount(QStringLiteral("Navigator Integration Pending Ahead"), state.ahead, {count(state.ahead)});
   if (parts.isEmpty()) return localized(QStringLiteral("Navigator Integration Pending Generic"));
   return parts.join(QStringLiteral(" \u00B7 "));
 }
@@ -33,7 +33,8 @@ bool integrationGivesAhead(const NavigatorRow& row) {
 QString WorktreeHintTexts::integrationLine(const WorktreeIntegrationState& state, const std::optional<QString>& base) {
   switch (state.kind) {
     case IntegrationKind::notIntegrated:
-      return localizedFormat(QStringLiteral("Navigator Integration Not Integrated Hint"), {integrationBaseName(base), count(state.ahead)});
+      return localizedCount(QStringLiteral("Navigator Integration Not Integrated Hint"), state.ahead,
+                            {integrationBaseName(base), count(state.ahead)});
     case IntegrationKind::integratedPending:
       return localizedFormat(QStringLiteral("Navigator Integration Integrated Pending Hint"),
                              {integrationBaseName(base), pendingDetail(state)});
@@ -52,16 +53,16 @@ QStringList WorktreeHintTexts::syncLines(const NavigatorRow& row) {
   if (!isKind(row, IntegrationKind::integratedClean)) {
     const std::int64_t ahead = row.syncAhead.value_or(0);
     if (ahead >= 1 && !integrationGivesAhead(row))
-      lines << localizedFormat(QStringLiteral("Navigator Sync Base Ahead Hint"), {count(ahead), integrationBaseName(row.integrationBase)});
+      lines << localizedCount(QStringLiteral("Navigator Sync Base Ahead Hint"), ahead, {count(ahead), integrationBaseName(row.integrationBase)});
     const std::int64_t behind = row.syncBehind.value_or(0);
     if (behind >= 1)
-      lines << localizedFormat(QStringLiteral("Navigator Sync Base Behind Hint"), {count(behind), integrationBaseName(row.integrationBase)});
+      lines << localizedCount(QStringLiteral("Navigator Sync Base Behind Hint"), behind, {count(behind), integrationBaseName(row.integrationBase)});
   }
   if (row.hasUpstream) {
     const std::int64_t unpushed = row.unpushed.value_or(0);
     const std::int64_t unpulled = row.unpulled.value_or(0);
-    if (unpushed >= 1) lines << localizedFormat(QStringLiteral("Navigator Sync Unpushed Hint"), {count(unpushed)});
-    if (unpulled >= 1) lines << localizedFormat(QStringLiteral("Navigator Sync Unpulled Hint"), {count(unpulled)});
+    if (unpushed >= 1) lines << localizedCount(QStringLiteral("Navigator Sync Unpushed Hint"), unpushed, {count(unpushed)});
+    if (unpulled >= 1) lines << localizedCount(QStringLiteral("Navigator Sync Unpulled Hint"), unpulled, {count(unpulled)});
     if (unpushed == 0 && unpulled == 0) lines << localized(QStringLiteral("Navigator Sync Remote Clean Hint"));
   } else if (row.subtitle) {
     lines << localized(QStringLiteral("Navigator Sync No Upstream Hint"));
@@ -69,7 +70,7 @@ QStringList WorktreeHintTexts::syncLines(const NavigatorRow& row) {
   const std::int64_t dirty = row.dirtyCount.value_or(0);
   const bool pendingGivesDirty = isKind(row, IntegrationKind::integratedPending) && row.integration->dirty >= 1;
   if (dirty >= 1 && !pendingGivesDirty)
-    lines << localizedFormat(QStringLiteral("Navigator Worktree Dirty Hint"), {count(dirty)});
+    lines << localizedCount(QStringLiteral("Navigator Worktree Dirty Hint"), dirty, {count(dirty)});
   return lines;
 }
 
@@ -85,6 +86,6 @@ QString WorktreeHintTexts::hint(const NavigatorRow& row) {
 
 std::optional<QString> WorktreeHintTexts::meta(const NavigatorRow& row) {
   if (row.isPrimary && row.dirtyCount && *row.dirtyCount >= 1)
-    return localizedFormat(QStringLiteral("Navigator Worktree Dirty Meta"), {count(*row.dirtyCount)});
+    return localizedCount(QStringLiteral("Navigator Worktree Dirty Meta"), *row.dirtyCount, {count(*row.dirtyCount)});
   return std::nullopt;
 }

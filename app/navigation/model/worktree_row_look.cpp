@@ -91,7 +91,7 @@ std::optional<NavigatorBadgeLook> WorktreeRowLook::badge() const {
   if (row.isPrimary) return toneBadge("Navigator Primary", WorktreeColors::accent);
   if (dirty(row)) {
     return NavigatorBadgeLook{
-        localizedFormat(QStringLiteral("Navigator Worktree Dirty Badge"), {QString::number(*row.dirtyCount)}),
+        localizedCount(QStringLiteral("Navigator Worktree Dirty Badge"), *row.dirtyCount, {QString::number(*row.dirtyCount)}),
         NavigatorTones::badgeFill(WorktreeColors::cancel), WorktreeColors::cancel, QStringLiteral("pencil"),
         QString::number(*row.dirtyCount)};
   }

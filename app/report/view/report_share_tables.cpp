@@ -119,7 +119,7 @@ void ReportGroupsTable::paintEvent(QPaintEvent* event) {
       x += QFontMetricsF(none).horizontalAdvance(text) + 4;
     }
     ReportTableColumns::text(painter, QRectF(x, cells[0].top(), std::max(0.0, cells[0].right() - x), cells[0].height()),
-                             localizedFormat(QStringLiteral("Report Team Sessions"), {QString::number(g.sessions)}), countFont,
+                             localizedCount(QStringLiteral("Report Team Sessions"), g.sessions, {QString::number(g.sessions)}), countFont,
                              Colors::textTertiary(), Qt::AlignLeft);
     const QStringList texts = cellTexts(i);
     const QColor colors[] = {workColor(i), Colors::textTertiary(), Colors::textSecondary(), Colors::textPrimary(), Colors::textPrimary()};

@@ -63,7 +63,7 @@ void SourceControlFileRow::bind(const GitFileStatus& row, SourceControlArea area
   busy_ = busy;
   if (!sameFile) hovered_ = underMouse();
   badgeLetter_ = displayedBadge(row);
-  badgeTint_ = badgeLetter_ ? badgeColor(*badgeLetter_, area) : QColor();
+  badgeTint_ = badgeLetter_ ? std::optional(badgeColor(*badgeLetter_, area)) : std::nullopt;
   path_->setPath(OutsideText::oneLine(row.relativePath));
   path_->setToolTip(PlainTooltip::of(pathHelp(area)));
   // The strip's buttons are made when the pointer first comes over this file: scrolling
@@ -81,12 +81,12 @@ std::optional<QChar> SourceControlFileRow::displayedBadge(const GitFileStatus& r
   return badge;
 }
 
-QColor SourceControlFileRow::badgeColor(QChar letter, SourceControlArea area) {
+Theme::DynamicColor SourceControlFileRow::badgeColor(QChar letter, SourceControlArea area) {
   if (letter == QLatin1Char('U') || letter == QLatin1Char('A'))
-    return area == SourceControlArea::conflicts ? Theme::Colors::alarm() : Theme::Colors::allow();
-  if (letter == QLatin1Char('M')) return Theme::Colors::cancel();
-  if (letter == QLatin1Char('D')) return Theme::Colors::alarm();
-  return Theme::Colors::textSecondary();
+    return area == SourceControlArea::conflicts ? Theme::Colors::alarm : Theme::Colors::allow;
+  if (letter == QLatin1Char('M')) return Theme::Colors::cancel;
+  if (letter == QLatin1Char('D')) return Theme::Colors::alarm;
+  return Theme::Colors::textSecondary;
 }
 
 qreal SourceControlFileRow::backgroundOpacity(bool isSelected, bool hovered) {
@@ -132,9 +132,9 @@ void SourceControlFileRow::rebuildStrip() {
   auto* items = new QHBoxLayout(strip_);
   items->setContentsMargins(0, 4, kScmStripSpacing, 4);
   items->setSpacing(kScmStripSpacing);
-  const QColor secondary = Theme::Colors::textSecondary();
+  const Theme::DynamicColor secondary = Theme::Colors::textSecondary;
   // A git entry (stage, unstage, discard) is disabled while a git action runs.
-  auto addButton = [&](const QString& symbol, const QString& helpKey, std::function<void()>* action, QColor tint,
+  auto addButton = [&](const QString& symbol, const QString& helpKey, std::function<void()>* action, const Theme::DynamicColor& tint,
                        bool runsGit = false) {
     auto* button = new IconButton(symbol, localized(helpKey), sourceControlButtonLook(tint), strip_);
     if (runsGit) {
@@ -168,7 +168,7 @@ void SourceControlFileRow::rebuildStrip() {
   }
   if (area_ == SourceControlArea::changes)
     addButton(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Source Control Discard"), &onDiscard,
-              Theme::Colors::alarm(), true);
+              Theme::Colors::alarm, true);
 }
 
 void SourceControlFileRow::layoutChildren() {
@@ -197,7 +197,7 @@ void SourceControlFileRow::paintEvent(QPaintEvent*) {
   painter.drawRoundedRect(QRectF(rect()), 8, 8);
   if (badgeLetter_) {
     painter.setFont(DisplayFonts::monospaced(9, QFont::Bold));
-    painter.setPen(badgeTint_);
+    painter.setPen(badgeTint());
     painter.drawText(badgeRect(), Qt::AlignCenter, QString(*badgeLetter_));
   }
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "kit/theme.h"
 #include "kit/widgets/click_press.h"
 
 #include "scm/git_file_status.h"
@@ -38,7 +39,7 @@ class SourceControlFileRow : public QWidget {
 
   // The letter shown ("?" shows as "U"); none leaves the badge out.
   static std::optional<QChar> displayedBadge(const GitFileStatus& row);
-  static QColor badgeColor(QChar letter, SourceControlArea area);
+  static Theme::DynamicColor badgeColor(QChar letter, SourceControlArea area);
   static qreal backgroundOpacity(bool isSelected, bool hovered);
   static int stripItemCount(SourceControlArea area, bool showAgentEdits);
   static int actionChromeWidth(SourceControlArea area, bool showAgentEdits);
@@ -56,7 +57,8 @@ class SourceControlFileRow : public QWidget {
   QWidget* pathButton() const;
   // The badge as painted: its letter (none: left out) and colour, in the 14-point cell.
   std::optional<QChar> badgeLetter() const { return badgeLetter_; }
-  QColor badgeTint() const { return badgeTint_; }
+  // The badge's colour in the appearance in force; invalid without a badge.
+  QColor badgeTint() const { return badgeTint_ ? (*badgeTint_)() : QColor(); }
   QRect badgeRect() const;
   // The context menu of the current file (the caller owns it).
   QMenu* makeContextMenu(QWidget* parent);
@@ -88,7 +90,7 @@ class SourceControlFileRow : public QWidget {
   ClickPress click_;
   bool stripStale_ = true;
   std::optional<QChar> badgeLetter_;
-  QColor badgeTint_;
+  std::optional<Theme::DynamicColor> badgeTint_;  // a palette colour, resolved at each paint
   SourceControlPathButton* path_;
   QWidget* strip_;
   QList<QWidget*> gitButtons_;  // the strip's stage, unstage and discard buttons

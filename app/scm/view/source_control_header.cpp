@@ -54,7 +54,7 @@ SourceControlHeader::SourceControlHeader(SourceControlPanelModel* model, CommitM
     if (onSettings) onSettings();
   };
   row->addWidget(generate_);
-  const QColor tint = Theme::Colors::textSecondary();
+  const Theme::DynamicColor tint = Theme::Colors::textSecondary;
   combined_ = new IconButton(QStringLiteral("doc.on.doc"), localized(QStringLiteral("Source Control Combined Diff")), sourceControlButtonLook(tint), this);
   combined_->setObjectName(QStringLiteral("combinedDiff"));
   combined_->onClick = [this] {

@@ -70,14 +70,14 @@ QList<IconButton*> SourceControlSectionHeader::iconButtons() const {
 
 void SourceControlSectionHeader::rebuildIcons(bool) {
   for (IconButton* button : iconButtons()) delete button;
-  auto add = [&](const QString& symbol, const QString& helpKey, QColor tint, std::function<void()>* action) {
+  auto add = [&](const QString& symbol, const QString& helpKey, const Theme::DynamicColor& tint, std::function<void()>* action) {
     auto* button = new IconButton(symbol, localized(helpKey), sourceControlButtonLook(tint), icons_);
     button->onClick = [action] {
       if (*action) (*action)();
     };
     iconRow_->addWidget(button);
   };
-  const QColor secondary = Theme::Colors::textSecondary();
+  const Theme::DynamicColor secondary = Theme::Colors::textSecondary;
   switch (area_) {
     case SourceControlArea::conflicts: break;
     case SourceControlArea::staged:
@@ -85,7 +85,7 @@ void SourceControlSectionHeader::rebuildIcons(bool) {
       break;
     case SourceControlArea::changes:
       add(QStringLiteral("plus.circle"), QStringLiteral("Source Control Stage Section"), secondary, &onStageSection);
-      add(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Source Control Discard Section"), Theme::Colors::alarm(),
+      add(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Source Control Discard Section"), Theme::Colors::alarm,
           &onDiscardSection);
       break;
     case SourceControlArea::untracked:

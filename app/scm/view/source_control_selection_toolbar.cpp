@@ -21,19 +21,19 @@ SourceControlSelectionToolbar::SourceControlSelectionToolbar(SourceControlPanelM
   PlainLabel::setTextColor(count_, Theme::Colors::textSecondary());
   row->addWidget(count_);
   row->addStretch(1);
-  auto icon = [this, row](const char* symbol, const char* help, const QColor& tint, const char* name) {
+  auto icon = [this, row](const char* symbol, const char* help, const Theme::DynamicColor& tint, const char* name) {
     auto* button = new IconButton(QString::fromLatin1(symbol), localized(QString::fromLatin1(help)), sourceControlButtonLook(tint), this);
     button->setObjectName(QString::fromLatin1(name));
     row->addWidget(button);
     return button;
   };
-  stage_ = icon("plus.circle", "Source Control Stage Selected", Theme::Colors::textSecondary(), "stageSelected");
+  stage_ = icon("plus.circle", "Source Control Stage Selected", Theme::Colors::textSecondary, "stageSelected");
   stage_->onClick = [this] { model_->runStage(model_->selectedStageablePaths()); };
-  unstage_ = icon("minus.circle", "Source Control Unstage Selected", Theme::Colors::textSecondary(), "unstageSelected");
+  unstage_ = icon("minus.circle", "Source Control Unstage Selected", Theme::Colors::textSecondary, "unstageSelected");
   unstage_->onClick = [this] { model_->requestUnstage(model_->selectedStagedPaths()); };
-  discard_ = icon("arrow.uturn.backward", "Source Control Discard Selected", Theme::Colors::alarm(), "discardSelected");
+  discard_ = icon("arrow.uturn.backward", "Source Control Discard Selected", Theme::Colors::alarm, "discardSelected");
   discard_->onClick = [this] { model_->requestDiscard(model_->selectedDiscardablePaths()); };
-  clear_ = icon("xmark", "Source Control Clear Selection", Theme::Colors::textSecondary(), "clearSelection");
+  clear_ = icon("xmark", "Source Control Clear Selection", Theme::Colors::textSecondary, "clearSelection");
   clear_->onClick = [this] { model_->clearSelection(); };
   for (auto signal : {&SourceControlPanelModel::selectionChanged, &SourceControlPanelModel::sectionsChanged,
                       &SourceControlPanelModel::busyChanged})

@@ -1,6 +1,7 @@
 #include "teams/view/group_sidebar.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -73,6 +74,7 @@ ResizeHandle::Options GroupSidebar::handleOptions() {
 // Placed over the trailing edge in resizeEvent.
 void GroupSidebar::buildHandle() {
   ResizeHandle::Options options = handleOptions();
+  options.maximum = [this] { return double(std::clamp(room_, SidebarWidth::kNarrowest, SidebarWidth::kWidest)); };
   options.start = [] { return SidebarWidth::stored(QSettings()); };
   options.onLive = [this](double shown) {
     larguraAoVivo_ = int(shown);
@@ -91,9 +93,18 @@ int GroupSidebar::shownWidth() const {
   return SidebarWidth::shown(larguraAoVivo_ ? double(*larguraAoVivo_) : SidebarWidth::stored(QSettings()));
 }
 
-// The sidebar is exactly its shown width: the cards beside it take what is left, and the cockpit
-// asks its window for the sidebar's width on top of the cards' minimum.
-void GroupSidebar::applyWidth() { setFixedWidth(shownWidth()); }
+// The sidebar is exactly its shown width, or the room its host leaves when that is less: the cards
+// beside it take what is left.
+void GroupSidebar::applyWidth() {
+  const int width = std::min(shownWidth(), std::max(SidebarWidth::kNarrowest, room_));
+  if (minimumWidth() != width || maximumWidth() != width) setFixedWidth(width);
+}
+
+void GroupSidebar::setRoom(int room) {
+  if (room == room_) return;
+  room_ = room;
+  applyWidth();
+}
 
 void GroupSidebar::refresh() { list_->scheduleReload(); }
 

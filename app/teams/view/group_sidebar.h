@@ -2,8 +2,10 @@
 // through the naming sheet, the collapse button), the scrolling lines (TeamsListView) and the
 // resize handle over its trailing edge. Its width is the stored "cockpit.groupSidebarWidth"
 // shown whole and kept to 190–460 points; a drag shows its width live and stores it once, at the
-// end. Beside the cards it is exactly that wide from its first layout: the cards take what is
-// left, and the cockpit's minimum width counts the sidebar's. Main thread only.
+// end. Beside the cards it is exactly that wide from its first layout, unless its host leaves it
+// less room (`setRoom`): it then narrows to that room, down to 190, and a drag stops there, so
+// that a wide sidebar never pushes the columns beside the cockpit out of the window. Main thread
+// only.
 #pragma once
 
 #include <QPointer>
@@ -13,6 +15,7 @@
 #include <optional>
 
 #include "kit/widgets/resize_handle.h"
+#include "teams/sidebar_width.h"
 #include "teams/view/group_name_sheet.h"
 #include "teams/view/teams_sidebar_log.h"
 #include "teams/view/teams_sidebar_parts.h"
@@ -34,7 +37,11 @@ class GroupSidebar : public QWidget {
   QAbstractButton* newTeamButton() const { return plus_; }
   QAbstractButton* collapseButton() const { return collapse_; }
   GroupNameSheet* nameSheet() const { return sheet_; }
+  // The stored or dragged width, whole and kept to 190–460.
   int shownWidth() const;
+  // The widest its host can give it now (no limit until told); it is then min(shownWidth, room),
+  // never under 190.
+  void setRoom(int room);
   GroupFilter filter() const { return parts_.filter ? parts_.filter() : GroupFilter::all(); }
   // Reads the filter and the stores again on the next turn of the event loop.
   void refresh();
@@ -68,6 +75,7 @@ class GroupSidebar : public QWidget {
   QPointer<GroupNameSheet> sheet_;
   std::optional<QString> novoGrupoNome_;
   std::optional<int> larguraAoVivo_;
+  int room_ = SidebarWidth::kWidest;
   TeamsSidebarLog log_;
   bool logPending_ = false;
 };

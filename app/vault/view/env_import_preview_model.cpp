@@ -4,6 +4,8 @@
 
 #include "kit/background_call.h"
 #include "kit/localization_manager.h"
+#include "kit/widgets/plain_tooltip.h"
+#include "vault/launch_altering_names.h"
 
 namespace {
 
@@ -35,8 +37,16 @@ void EnvImportPreviewModel::setSubstituir(bool on) {
 }
 
 void EnvImportPreviewModel::setTicked(int record, bool ticked) {
-  if (ticked) desmarcadas_.remove(record);
-  else desmarcadas_.insert(record);
+  const auto* entry = record >= 0 && record < lines_.size() ? std::get_if<EnvDotenvParser::Entry>(&lines_[record].outcome)
+                                                            : nullptr;
+  const bool startsUnticked = entry && LaunchAlteringNames::contains(entry->key);
+  if (startsUnticked) {
+    if (ticked) ticks_.marcadas.insert(record);
+    else ticks_.marcadas.remove(record);
+  } else {
+    if (ticked) ticks_.desmarcadas.remove(record);
+    else ticks_.desmarcadas.insert(record);
+  }
   // Only that row and the count change: updated in place, since a click on the row asks for it.
   for (int row = 0; row < preview_.prontas.size(); ++row) {
     EnvImportRows::Ready& line = preview_.prontas[row];
@@ -49,7 +59,7 @@ void EnvImportPreviewModel::setTicked(int record, bool ticked) {
 
 EnvImportRows::Preview EnvImportPreviewModel::rebuild() {
   beginResetModel();
-  EnvImportRows::Preview old = std::exchange(preview_, EnvImportRows::preview(lines_, desmarcadas_, existentes_));
+  EnvImportRows::Preview old = std::exchange(preview_, EnvImportRows::preview(lines_, ticks_, existentes_));
   endResetModel();
   return old;
 }
@@ -74,6 +84,9 @@ QVariant EnvImportPreviewModel::data(const QModelIndex& index, int role) const {
       case numberRole: return line.number;
       case expansionRole: return line.looksLikeExpansion;
       case conflictRole: return line.exists;
+      case altersLaunchRole: return line.altersLaunch;
+      case Qt::ToolTipRole:
+        return line.altersLaunch ? QVariant(localized(QStringLiteral("Vault Import Launch Name Help"))) : QVariant();
       default: return {};
     }
   }
@@ -83,6 +96,9 @@ QVariant EnvImportPreviewModel::data(const QModelIndex& index, int role) const {
     case recordRole: return line.record;
     case numberRole: return line.number;
     case reasonRole: return localized(EnvImportRows::motivo(line.reason));
+    // The whole line and its reason, where the row has to elide the line.
+    case Qt::ToolTipRole:
+      return PlainTooltip::of(line.raw + QStringLiteral("\n") + localized(EnvImportRows::motivo(line.reason)));
     default: return {};
   }
 }

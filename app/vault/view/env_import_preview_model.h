@@ -22,6 +22,7 @@ class EnvImportPreviewModel : public QAbstractListModel {
     conflictRole,                   // bool: the vault holds the key
     reasonRole,                     // QString: the localised reason of a refused line
     replaceRole,                    // bool: the replace switch, for the conflict colour
+    altersLaunchRole,               // bool: the name changes how programs start
   };
 
   explicit EnvImportPreviewModel(QObject* parent = nullptr);
@@ -29,11 +30,11 @@ class EnvImportPreviewModel : public QAbstractListModel {
   void setLines(QList<EnvDotenvParser::Line> lines);
   void setExistentes(QSet<QString> keys);
   void setSubstituir(bool on);
-  // Ticks or unticks one record; the same records stay unticked across new texts.
+  // Ticks or unticks one record; the same records stay so across new texts.
   void setTicked(int record, bool ticked);
 
   const QList<EnvDotenvParser::Line>& lines() const { return lines_; }
-  const QSet<int>& desmarcadas() const { return desmarcadas_; }
+  const EnvImportRows::Ticks& ticks() const { return ticks_; }
   const EnvImportRows::Preview& preview() const { return preview_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -46,7 +47,7 @@ class EnvImportPreviewModel : public QAbstractListModel {
   EnvImportRows::Preview rebuild();
 
   QList<EnvDotenvParser::Line> lines_;
-  QSet<int> desmarcadas_;
+  EnvImportRows::Ticks ticks_;
   QSet<QString> existentes_;
   bool substituir_ = true;
   EnvImportRows::Preview preview_;

@@ -1,10 +1,13 @@
 #include "vault/view/env_import_row_delegate.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <cmath>
 
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
@@ -64,17 +67,22 @@ void EnvImportRowDelegate::paintReady(QPainter* painter, const QStyleOptionViewI
   x += kKeyWidth + 8;
   importRowText(painter, QRect(x, row.top(), 80, row.height()), QString(8, QChar(0x2022)), Theme::Colors::textTertiary());
   int right = row.right() - 8;
-  if (index.data(EnvImportPreviewModel::conflictRole).toBool()) {
+  const auto label = [&](const QString& text, const QColor& color) {
     QFont font = painter->font();
     font.setPointSize(8);
     painter->setFont(font);
-    const QString text = localized(QStringLiteral("Vault Import Conflict"));
-    const int width = painter->fontMetrics().horizontalAdvance(text);
-    const bool replace = index.data(EnvImportPreviewModel::replaceRole).toBool();
-    importRowText(painter, QRect(right - width, row.top(), width, row.height()), text,
-                  replace ? Theme::Colors::cancel() : Theme::Colors::textTertiary(), Qt::AlignRight);
+    const int width = int(std::ceil(QFontMetricsF(font, painter->device()).horizontalAdvance(text))) + 1;
+    painter->setPen(color);
+    painter->drawText(QRect(right - width, row.top(), width, row.height()),
+                      int(Qt::AlignRight | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip, text);
     right -= width + 8;
+  };
+  if (index.data(EnvImportPreviewModel::conflictRole).toBool()) {
+    const bool replace = index.data(EnvImportPreviewModel::replaceRole).toBool();
+    label(localized(QStringLiteral("Vault Import Conflict")), replace ? Theme::Colors::cancel() : Theme::Colors::textTertiary());
   }
+  if (index.data(EnvImportPreviewModel::altersLaunchRole).toBool())
+    label(localized(QStringLiteral("Vault Import Launch Name")), Theme::Colors::deny());
   if (index.data(EnvImportPreviewModel::expansionRole).toBool())
     Symbols::paint(*painter, QStringLiteral("dollarsign.circle"), QRectF(right - 12, row.center().y() - 6, 12, 12),
                    Theme::Colors::cancel());
@@ -89,15 +97,18 @@ void EnvImportRowDelegate::paintRefused(QPainter* painter, const QStyleOptionVie
   importRowText(painter, QRect(row.left() + 18, row.top(), 24, row.height()),
                 QString::number(index.data(EnvImportPreviewModel::numberRole).toInt()), Theme::Colors::textTertiary(),
                 Qt::AlignRight);
+  // The reason is drawn whole, measured in the painter's own metrics and rounded up (a width
+  // rounded down elides its last letters); the raw line gives way and is elided before it.
   const QString reason = index.data(EnvImportPreviewModel::reasonRole).toString();
   QFont reasonFont = painter->font();
   reasonFont.setPointSize(8);
-  const int reasonWidth = QFontMetrics(reasonFont).horizontalAdvance(reason);
-  importRowText(painter, QRect(row.left() + 50, row.top(), row.width() - 58 - reasonWidth, row.height()),
+  const int reasonWidth = int(std::ceil(QFontMetricsF(reasonFont, painter->device()).horizontalAdvance(reason))) + 1;
+  importRowText(painter, QRect(row.left() + 50, row.top(), std::max(0, row.width() - 58 - reasonWidth), row.height()),
                 index.data(Qt::DisplayRole).toString(), Theme::Colors::textSecondary());
   painter->setFont(reasonFont);
-  importRowText(painter, QRect(row.right() - reasonWidth, row.top(), reasonWidth, row.height()), reason,
-                Theme::Colors::deny(), Qt::AlignRight);
+  painter->setPen(Theme::Colors::deny());
+  painter->drawText(QRect(row.right() - reasonWidth, row.top(), reasonWidth, row.height()),
+                    int(Qt::AlignRight | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip, reason);
 }
 
 bool EnvImportRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -129,6 +129,9 @@ QWidget* EnvImportSheet::buildPreview() {
   column->setSpacing(4);
   summary_ = VaultSheetParts::label(QString(), 11, Theme::Colors::textSecondary(), preview_);
   column->addWidget(summary_);
+  launchWarning_ = VaultSheetParts::label(QString(), 11, Theme::Colors::deny(), preview_);
+  launchWarning_->setObjectName(QStringLiteral("launchWarning"));
+  column->addWidget(launchWarning_);
   rows_ = new QListView(preview_);
   rows_->setModel(model_);
   rows_->setItemDelegate(new EnvImportRowDelegate(rows_));
@@ -162,6 +165,11 @@ void EnvImportSheet::refresh() {
   preview_->setVisible(preview.hasLines);
   summary_->setText(localizedFormat(QStringLiteral("Vault Import Summary"),
                                     {QString::number(preview.prontas.size()), QString::number(preview.recusadas.size())}));
+  const QStringList launchNames = EnvImportRows::launchAlteringKeys(preview, false);
+  launchWarning_->setVisible(!launchNames.isEmpty());
+  launchWarning_->setText(launchNames.isEmpty() ? QString()
+                                                : localizedFormat(QStringLiteral("Vault Import Launch Warning"),
+                                                                  {OutsideText::oneLine(launchNames.join(QStringLiteral(", ")))}));
   const int rowCount = model_->rowCount();
   rows_->setFixedHeight(std::min(160, rowCount * (EnvImportRowDelegate::kRowHeight + 2) + 2));
   import_->setText(localizedFormat(QStringLiteral("Vault Import Button"), {QString::number(preview.chosen)}));
@@ -252,7 +260,25 @@ void EnvImportSheet::lerArquivo(const QString& path) {
 }
 
 void EnvImportSheet::importar() {
-  const EnvPairList pairs = EnvImportRows::escolhidas(model_->lines(), model_->desmarcadas());
+  if (launchQuestion_) return;
+  const QStringList launchNames = EnvImportRows::launchAlteringKeys(model_->preview(), true);
+  if (launchNames.isEmpty()) {
+    merge();
+    return;
+  }
+  // Cancel is the default: Return, like Escape, imports nothing.
+  launchQuestion_ = ConfirmationSheet::question(
+      this, localized(QStringLiteral("Vault Import Launch Confirm Title")),
+      localizedFormat(QStringLiteral("Vault Import Launch Confirm Body"), {OutsideText::oneLine(launchNames.join(QStringLiteral(", ")))}));
+  QPushButton* cancel = launchQuestion_->addButton(localized(QStringLiteral("Cancel")), ConfirmationSheet::Role::reject);
+  launchQuestion_->addButton(localized(QStringLiteral("Vault Import Launch Confirm")), ConfirmationSheet::Role::destructive);
+  launchQuestion_->setDefaultButton(cancel);
+  connect(launchQuestion_, &QDialog::accepted, this, &EnvImportSheet::merge);
+  launchQuestion_->open();
+}
+
+void EnvImportSheet::merge() {
+  const EnvPairList pairs = EnvImportRows::escolhidas(model_->lines(), model_->ticks());
   store_.merge(pairs, vaultId_, replace_->isChecked());
   DebugLog::event(QStringLiteral("vault_env_imported"),
                   {{QStringLiteral("cofre"), vaultId_}, {QStringLiteral("chaves"), QString::number(pairs.size())}});

@@ -2,14 +2,19 @@
 // "Choose File…" button or dropped as one, re-parsed
 // on every change into a preview of ready lines (each with a checkbox, its value masked, marks for
 // a "$" value and a key the vault holds) and refused lines with their reason; the confirm button
-// merges every ticked ready line into the vault, replacing existing values or not. A chosen or
+// merges every ticked ready line into the vault, replacing existing values or not. Lines whose name
+// changes how programs start (LaunchAlteringNames) start unticked under a warning that names them,
+// and importing one the user ticked asks first. A chosen or
 // dropped file is read only when it is a regular local file of at most `kMaxDropBytes` in UTF-8,
 // on a worker, and applied only while the sheet lives; a file refused so is named in an error line. Window-modal, 560 wide, opened with open(). Main thread.
 #pragma once
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QUrl>
+
+#include "kit/widgets/confirmation_sheet.h"
 
 class EnvImportPreviewModel;
 class EnvVaultStore;
@@ -40,6 +45,8 @@ class EnvImportSheet : public QDialog {
   bool carregarArquivo(const QList<QUrl>& urls);
   // The file chooser's answer: the file read as a dropped one.
   void escolherArquivo();
+  // Merges the ticked lines; with a line whose name changes how programs start among them, only
+  // once the question it opens is answered yes.
   void importar();
   bool arrastando() const { return arrastando_; }
 
@@ -51,6 +58,11 @@ class EnvImportSheet : public QDialog {
   QLabel* fileError() const { return fileError_; }
   QWidget* preview() const { return preview_; }
   QLabel* summary() const { return summary_; }
+  // The names in the text that change how programs start, and why they are left unticked; hidden
+  // without one.
+  QLabel* launchWarning() const { return launchWarning_; }
+  // The question before importing such names, while it is open.
+  ConfirmationSheet* launchQuestion() const { return launchQuestion_; }
   QListView* rows() const { return rows_; }
   QCheckBox* replaceBox() const { return replace_; }
   QPushButton* cancelButton() const { return cancel_; }
@@ -68,6 +80,7 @@ class EnvImportSheet : public QDialog {
   void logPreview();
 
   void lerArquivo(const QString& path);
+  void merge();
 
   EnvVaultStore& store_;
   QString vaultId_;
@@ -81,6 +94,8 @@ class EnvImportSheet : public QDialog {
   QLabel* fileError_ = nullptr;
   QWidget* preview_ = nullptr;
   QLabel* summary_ = nullptr;
+  QLabel* launchWarning_ = nullptr;
+  QPointer<ConfirmationSheet> launchQuestion_;
   QListView* rows_ = nullptr;
   QCheckBox* replace_ = nullptr;
   QPushButton* cancel_ = nullptr;

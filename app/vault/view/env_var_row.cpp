@@ -45,7 +45,7 @@ EnvVarRow::EnvVarRow(const QUuid& varId, Actions actions, QWidget* parent)
   key_->setFont(mono);
   key_->setFixedWidth(190);
   key_->setPlaceholderText(localized(QStringLiteral("Vault Key Placeholder")));
-  value_ = new QLineEdit(this);
+  value_ = new MaskedValueField(this);
   value_->setFont(mono);
   value_->setPlaceholderText(localized(QStringLiteral("Vault Value Placeholder")));
   reveal_ = rowButton(QStringLiteral("eye"), this);
@@ -57,7 +57,7 @@ EnvVarRow::EnvVarRow(const QUuid& varId, Actions actions, QWidget* parent)
     row->addWidget(w);
   connect(enabled_, &QCheckBox::toggled, this, [this](bool on) { actions_.setEnabled(on); });
   connect(key_, &QLineEdit::textEdited, this, [this](const QString& text) { actions_.renameKey(text); });
-  connect(value_, &QLineEdit::textEdited, this, [this](const QString& text) { actions_.setValue(text); });
+  connect(value_, &MaskedValueField::edited, this, [this](const QString& text) { actions_.setValue(text); });
   connect(reveal_, &QToolButton::clicked, this, [this] { actions_.toggleReveal(); });
   connect(copy_, &QToolButton::clicked, this, [this] { actions_.copy(); });
   connect(delete_, &QToolButton::clicked, this, [this] { actions_.remove(); });
@@ -69,8 +69,7 @@ void EnvVarRow::update(const EnvVar& var, bool revealed, bool managed, bool edit
     enabled_->setChecked(var.isEnabled);
   }
   setTextIfDifferent(key_, var.key);
-  setTextIfDifferent(value_, var.value);
-  value_->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
+  value_->setValue(var.value, revealed);
   const bool reserved = EnvResolver::reserved().contains(var.key);
   const bool invalid = !EnvResolver::isValidName(var.key);
   QPalette palette = key_->palette();

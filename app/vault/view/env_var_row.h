@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "vault/env_var.h"
+#include "vault/view/masked_value_field.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -44,7 +45,7 @@ class EnvVarRow : public QWidget {
   Actions actions_;
   QCheckBox* enabled_ = nullptr;
   QLineEdit* key_ = nullptr;
-  QLineEdit* value_ = nullptr;
+  MaskedValueField* value_ = nullptr;
   QToolButton* reveal_ = nullptr;
   QToolButton* copy_ = nullptr;
   QToolButton* delete_ = nullptr;

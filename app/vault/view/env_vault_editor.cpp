@@ -1,6 +1,7 @@
 #include "vault/view/env_vault_editor.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "kit/theme.h"
 #include "kit/toaster.h"
 #include "kit/widgets/secret_clipboard.h"
+#include "platform/keychain/keychain.h"
 #include "vault/env_resolver.h"
 #include "vault/env_vault_store.h"
 #include "vault/env_vault_unlock.h"
@@ -70,13 +72,10 @@ QWidget* EnvVaultEditor::buildPlaceholder() {
   placeholderTitle_ = editorLabel(QString(), page);
   placeholderTitle_->setAlignment(Qt::AlignCenter);
   column->addWidget(placeholderTitle_);
-  QLabel* hint = editorLabel(localized(QStringLiteral("Vault Empty Hint")), page);
-  hint->setAlignment(Qt::AlignCenter);
-  // A wrapped label placed by alignment gets its size hint, not its height for a width: fixing
-  // both keeps the second line from being cut.
-  hint->setFixedWidth(320);
-  hint->setMinimumHeight(hint->heightForWidth(320));
-  column->addWidget(hint, 0, Qt::AlignHCenter);
+  placeholderHint_ = editorLabel(localized(QStringLiteral("Vault Empty Hint")), page);
+  placeholderHint_->setAlignment(Qt::AlignCenter);
+  placeholderHint_->setFixedWidth(320);
+  column->addWidget(placeholderHint_, 0, Qt::AlignHCenter);
   column->addStretch();
   return page;
 }
@@ -206,7 +205,7 @@ QList<EnvVarRow*> EnvVaultEditor::visibleRows() const {
 void EnvVaultEditor::refresh() {
   const std::optional<EnvVault> vault = selecionado_ ? store_.vault(*selecionado_) : std::nullopt;
   if (!vault) {
-    placeholderTitle_->setText(localized(store_.vaults().isEmpty() ? QStringLiteral("Vault Empty Title") : QStringLiteral("Vault No Selection")));
+    refreshPlaceholder();
     pages_->setCurrentIndex(0);
     return;
   }
@@ -228,6 +227,30 @@ void EnvVaultEditor::refresh() {
   import_->setEnabled(editable);
   export_->setEnabled(!vault->vars.isEmpty());
   delete_->setEnabled(editable);
+}
+
+// With the store locked and nothing loaded, the placeholder says why instead of inviting a vault
+// that could not be saved: a vault file on disk that does not open, or no vault yet and nowhere to
+// keep its key.
+void EnvVaultEditor::refreshPlaceholder() {
+  const std::optional<EnvVaultCrypto::Failure>& failure = store_.state().lockedBy;
+  QString title = localized(QStringLiteral("Vault Empty Title"));
+  QString hint = localized(QStringLiteral("Vault Empty Hint"));
+  if (!store_.vaults().isEmpty()) {
+    title = localized(QStringLiteral("Vault No Selection"));
+  } else if (failure) {
+    const QString why = failure->carriesStatus() ? Keychain::failureText(failure->status)
+                                                 : localized(QStringLiteral("Vault Locked Body"));
+    const bool onDisk = QFileInfo::exists(store_.path());
+    if (onDisk) title = localized(QStringLiteral("Vault Locked Placeholder Title"));
+    hint = localizedFormat(onDisk ? QStringLiteral("Vault Locked Placeholder Hint") : QStringLiteral("Vault Empty Locked Hint"),
+                           {why});
+  }
+  placeholderTitle_->setText(title);
+  placeholderHint_->setText(hint);
+  // A wrapped label placed by alignment gets its size hint, not its height for a width: fixing
+  // both keeps the last line from being cut.
+  placeholderHint_->setMinimumHeight(placeholderHint_->heightForWidth(placeholderHint_->width()));
 }
 
 EnvVarRow* EnvVaultEditor::makeRow(const QUuid& varId) {

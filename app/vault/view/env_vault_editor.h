@@ -60,6 +60,7 @@ class EnvVaultEditor : public QWidget {
   QPushButton* importButton() const { return import_; }
   QLabel* authErrorLabel() const { return authError_; }
   QLabel* placeholderTitle() const { return placeholderTitle_; }
+  QLabel* placeholderHint() const { return placeholderHint_; }
   bool showsPlaceholder() const;
   // The template panels, the advanced section's toggle and what it holds.
   TemplatePanels* panels() const { return panels_; }
@@ -68,6 +69,7 @@ class EnvVaultEditor : public QWidget {
   EnvVarRow* panelKeyRow() const { return panelKeyRow_; }
 
  private:
+  void refreshPlaceholder();
   QWidget* buildPlaceholder();
   QWidget* buildEditor();
   void syncRows(const QString& vaultId);
@@ -93,6 +95,7 @@ class EnvVaultEditor : public QWidget {
   QHash<QUuid, EnvVarRow*> rows_;
   QStackedLayout* pages_ = nullptr;
   QLabel* placeholderTitle_ = nullptr;
+  QLabel* placeholderHint_ = nullptr;
   QLineEdit* name_ = nullptr;
   QList<QToolButton*> swatches_;
   QCheckBox* global_ = nullptr;

@@ -64,7 +64,7 @@ class NavigatorProjectPickerView::Tile : public QAbstractButton {
       icon_->layout()->addWidget(symbol_);
     }
     setText(project.name);
-    const QString meta = localizedFormat(QStringLiteral("Navigator Project Tile Meta"), {QString::number(count)});
+    const QString meta = localizedCount(QStringLiteral("Navigator Project Tile Meta"), count, {QString::number(count)});
     if (name_->text() != project.name) name_->setText(project.name);
     if (const QString folder = WorkbenchTiles::folderName(project.repoRoot); folder_->text() != folder) folder_->setText(folder);
     if (meta_->text() != meta) meta_->setText(meta);

@@ -265,6 +265,43 @@ TEST_F(StoreRestoreTest, ALayoutChosenBeforeTheRestoreIsKeptAndWritten) {
   EXPECT_EQ(written.value(QStringLiteral("slots")).toArray().size(), 1) << "the restored card is written with it";
 }
 
+// A restored card counts its time from its first start, as written; a card opened now is written
+// with its own start; a start still to come or of another type reads as now, the card kept.
+TEST_F(StoreRestoreTest, ARestoredCardKeepsItsStartTime) {
+  const QString api = folder("api");
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const qint64 nineteenMinutesAgo = now.addSecs(-19 * 60).toMSecsSinceEpoch();
+  writeCockpit({{"slots", QJsonArray{
+                              QJsonObject{{"cwd", api}, {"name", "early"}, {"program", "shell"}, {"startedAt", double(nineteenMinutesAgo)}},
+                              QJsonObject{{"cwd", api}, {"name", "ahead"}, {"program", "shell"},
+                                          {"startedAt", double(now.addDays(2).toMSecsSinceEpoch())}},
+                              QJsonObject{{"cwd", api}, {"name", "text"}, {"program", "shell"}, {"startedAt", "yesterday"}},
+                              QJsonObject{{"cwd", api}, {"name", "none"}, {"program", "shell"}},
+                          }}});
+  {
+    auto store = makeStore();
+    restore(*store);
+    ASSERT_EQ(store->registry().sessions().size(), 4) << "a bad start time loses no card";
+    EXPECT_EQ(named(*store, "early")->startedAt().toMSecsSinceEpoch(), nineteenMinutesAgo);
+    for (const char* name : {"ahead", "text", "none"}) {
+      const QDateTime started = named(*store, name)->startedAt();
+      EXPECT_GE(started, now.addSecs(-1)) << name;
+      EXPECT_LE(started, QDateTime::currentDateTimeUtc()) << name;
+    }
+    store->persistence().persist();
+  }
+  QHash<QString, double> written;
+  for (const QJsonValue& slot : writtenSlots())
+    written.insert(slot.toObject().value("name").toString(), slot.toObject().value("startedAt").toDouble());
+  EXPECT_EQ(qint64(written.value("early")), nineteenMinutesAgo);
+  EXPECT_GE(qint64(written.value("none")), now.addSecs(-1).toMSecsSinceEpoch());
+
+  auto again = makeStore();
+  restore(*again);
+  EXPECT_EQ(named(*again, "early")->startedAt().toMSecsSinceEpoch(), nineteenMinutesAgo) << "kept across relaunches";
+  EXPECT_EQ(named(*again, "none")->startedAt().toMSecsSinceEpoch(), qint64(written.value("none")));
+}
+
 // The selection points at a restored card once git has answered: the card focused meanwhile when
 // it is one, else the first restored card; a card opened before the restore is none of them.
 TEST_F(StoreRestoreTest, TheSelectionFollowsARestoredCardOnceTheFoldersAreProjects) {

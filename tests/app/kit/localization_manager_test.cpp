@@ -55,6 +55,46 @@ TEST_F(LocalizationManagerTest, EmbeddedTablesExistForBothLanguages) {
   shared.setCurrentLanguage(UILanguage::english);
 }
 
+// Counted texts of the navigator and the report read "1 worktree", "2 worktrees", never
+// "1 worktrees" or "change(s)": each has a singular form beside it, in both languages.
+TEST_F(LocalizationManagerTest, CountedTextsHaveTheirSingularInBothLanguages) {
+  const struct {
+    const char* key;
+    QStringList one;    // the arguments for a count of one
+    QStringList other;  // for another count
+  } cases[] = {
+      {"Navigator Project Tile Meta", {"1"}, {"2"}},
+      {"Report Team Sessions", {"1"}, {"3"}},
+      {"Teams Member Count", {"1"}, {"4"}},
+      {"Navigator Worktree Dirty Hint", {"1"}, {"2"}},
+      {"Navigator Integration Pending Dirty", {"1"}, {"2"}},
+      {"Navigator Integration Pending Ahead", {"1"}, {"2"}},
+      {"Navigator Integration Not Integrated Hint", {"main", "1"}, {"main", "2"}},
+      {"Navigator Sync Base Ahead Hint", {"1", "main"}, {"2", "main"}},
+      {"Navigator Sync Base Behind Hint", {"1", "main"}, {"2", "main"}},
+      {"Navigator Sync Unpushed Hint", {"1"}, {"2"}},
+      {"Navigator Sync Unpulled Hint", {"1"}, {"2"}},
+  };
+  auto& shared = LocalizationManager::shared();
+  for (const UILanguage language : {UILanguage::english, UILanguage::portuguese}) {
+    shared.setCurrentLanguage(language);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.key) + (language == UILanguage::english ? " (en)" : " (pt)"));
+      const QString key = QString::fromLatin1(c.key);
+      const QString one = printfFormat(shared.localizedString(key + " One", key), c.one);
+      const QString other = printfFormat(shared.localizedString(key, key), c.other);
+      EXPECT_NE(one, key + " One") << "a singular form in the table";
+      for (const QString& text : {one, other}) {
+        EXPECT_FALSE(text.contains(QLatin1String("(s)")) || text.contains(QLatin1String("(ões)"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1Char('%'))) << text.toStdString();
+      }
+      EXPECT_NE(one, printfFormat(shared.localizedString(key, key), c.one))
+          << "the singular reads otherwise than the plural: " << one.toStdString();
+    }
+  }
+  shared.setCurrentLanguage(UILanguage::english);
+}
+
 TEST(UILanguageTest, CodesAndNames) {
   EXPECT_EQ(UILanguages::fromCode("pt"), UILanguage::portuguese);
   EXPECT_EQ(UILanguages::fromCode("en"), UILanguage::english);

@@ -25,6 +25,40 @@ TEST(EnvImportRowsTest, RowsAreKeyedByRecordSoALoneCarriageReturnUnticksSeparate
   EXPECT_EQ(EnvImportRows::escolhidas(lines, unticked), (EnvPairList{{"b", "2"}}));
 }
 
+// Names that change how programs start come in unticked and marked; ticked by the user, they count
+// among the chosen and are merged; near names that change nothing start ticked as usual.
+TEST(EnvImportRowsTest, NamesThatChangeHowProgramsStartStartUnticked) {
+  const struct {
+    const char* key;
+    bool altersLaunch;
+  } cases[] = {
+      {"PATH", true},        {"LD_PRELOAD", true},      {"LD_LIBRARY_PATH", true}, {"HOME", true},
+      {"SHELL", true},       {"IFS", true},             {"PYTHONPATH", true},      {"NODE_OPTIONS", true},
+      {"BASH_ENV", true},    {"GIT_SSH_COMMAND", true}, {"API_KEY", false},        {"path", false},
+      {"MY_PATH", false},    {"HOMEPAGE", false},       {"OLD_PRELOAD", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const QList<EnvDotenvParser::Line> lines = EnvDotenvParser::parse(QStringLiteral("%1=x\nOTHER=y").arg(c.key));
+    const EnvImportRows::Preview preview = EnvImportRows::preview(lines, {}, {});
+    ASSERT_EQ(preview.prontas.size(), 2);
+    EXPECT_EQ(preview.prontas[0].altersLaunch, c.altersLaunch);
+    EXPECT_EQ(preview.prontas[0].ticked, !c.altersLaunch);
+    EXPECT_EQ(preview.chosen, c.altersLaunch ? 1 : 2);
+    EXPECT_EQ(EnvImportRows::escolhidas(lines, {}).size(), c.altersLaunch ? 1 : 2);
+    if (!c.altersLaunch) continue;
+    EnvImportRows::Ticks ticks;
+    ticks.marcadas.insert(preview.prontas[0].record);
+    const EnvImportRows::Preview ticked = EnvImportRows::preview(lines, ticks, {});
+    EXPECT_TRUE(ticked.prontas[0].ticked);
+    EXPECT_EQ(ticked.chosen, 2);
+    EXPECT_EQ(EnvImportRows::launchAlteringKeys(ticked, true), QStringList{c.key});
+    EXPECT_EQ(EnvImportRows::launchAlteringKeys(preview, true), QStringList{});
+    EXPECT_EQ(EnvImportRows::launchAlteringKeys(preview, false), QStringList{c.key});
+    EXPECT_EQ(EnvImportRows::escolhidas(lines, ticks), (EnvPairList{{c.key, "x"}, {"OTHER", "y"}}));
+  }
+}
+
 TEST(EnvImportRowsTest, PreviewTable) {
   const struct {
     const char* name;

@@ -324,6 +324,18 @@ TEST_F(WorkspaceOperationsTest, EnsureProjectsLaterAddsWhenTheProbesLandAndRespe
   }
 }
 
+// A card opening in a worktree of a repository lists the repository, unpinned: only the
+// project's menu pins, and a restore pins the projects of the cards it brings back.
+TEST_F(WorkspaceOperationsTest, ACardOpeningListsItsRepositoryWithoutPinningIt) {
+  const workspacetest::RepoWithWorktrees repo(git);
+  store->ensureRepositoryLater(repo.one);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !activeInFile().projects.isEmpty(); }));
+  const AppWorkspace stored = activeInFile();
+  ASSERT_EQ(stored.projects.size(), 1);
+  EXPECT_EQ(stored.projects[0].repoRoot, repo.main);
+  EXPECT_TRUE(stored.pinnedRepoRoots.isEmpty()) << stored.pinnedRepoRoots.join(", ").toStdString();
+}
+
 TEST_F(WorkspaceOperationsTest, ProjectContainingMatchesWholeFolderNamesInProjectOrder) {
   const workspacetest::RepoWithWorktrees repo(git);
   const auto project = store->addProject(repo.main);

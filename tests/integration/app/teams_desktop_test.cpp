@@ -219,9 +219,20 @@ TEST_F(TeamsDesktop, TheSidebarListsFiltersResizesAcrossARelaunchAndCollapses) {
   EXPECT_FALSE(sidebarLine(filtered, QStringLiteral("all")).selected);
   EXPECT_FALSE(clickForFilter(alpha.centre, QStringLiteral("all"), QStringLiteral("all")).isEmpty());
 
+  // The sidebar narrows to the room the cards leave it: a window wide enough for the widest one
+  // beside the cards and both side columns, its top-left corner kept.
+  const QString window = desktop_.findWindow(QStringLiteral("^Cockpit$"));
+  ASSERT_FALSE(window.isEmpty()) << desktop_.describe().toStdString();
+  const qsizetype beforeResize = debuglog::events(QStringLiteral("teams_sidebar")).size();
+  desktop_.run(QStringLiteral("xdotool"), {"windowsize", window, "1560", "840"});
+  const QString wide = nextEvent(QStringLiteral("teams_sidebar"), beforeResize, [](const QString& line) {
+    return debuglog::field(line, QStringLiteral("width")) == QStringLiteral("210");
+  });
+  ASSERT_FALSE(wide.isEmpty()) << debuglog::events(QStringLiteral("teams_sidebar")).join('\n').toStdString();
+
   // The handle dragged 300 points right, in steps: the width stops at 460, is stored once and
   // is what the sidebar shows.
-  const QPoint handle = debuglog::point(debuglog::field(shown, QStringLiteral("handle")));
+  const QPoint handle = debuglog::point(debuglog::field(wide, QStringLiteral("handle")));
   ASSERT_GE(handle.x(), 0) << shown.toStdString();
   const auto at = [&](int dx) { return QStringList{QString::number(handle.x() + dx), QString::number(handle.y())}; };
   desktop_.run(QStringLiteral("xdotool"), QStringList{"mousemove"} + at(0));

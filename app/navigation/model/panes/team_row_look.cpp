@@ -13,7 +13,7 @@ bool TeamRowLook::operator==(const TeamRowLook& other) const {
 
 QString TeamRowLook::teamHint(const std::optional<WorkGroup>& team, bool crossProject, qint64 memberCount) {
   if (!team) return {};
-  const QString count = localizedFormat(QStringLiteral("Teams Member Count"), {QString::number(memberCount)});
+  const QString count = localizedCount(QStringLiteral("Teams Member Count"), memberCount, {QString::number(memberCount)});
   const char* scope = team->workspaces.isEmpty() ? "Teams Empty Hint"
                       : crossProject             ? "Teams Cross Project"
                                                  : "Teams Single Project";

@@ -133,6 +133,34 @@ TEST(ChannelInstallCheckTest, OnlyALinkResolvingToThisHelperCounts) {
   EXPECT_FALSE(ChannelManager::isInstalled(testenv::home() + "/missing-helper", folders));
 }
 
+// After a relaunch the command an earlier run installed is known at once; a link to another
+// copy's helper is not this one's.
+TEST_F(ChannelManagerTest, ACommandInstalledBeforeIsFoundWhenTheManagerIsMade) {
+  const QString bin = makeFolder("bin");
+  const QString helper = makeFolder("bundle3") + "/ferrule";
+  const QString other = makeFolder("other-copy") + "/ferrule";
+  ASSERT_TRUE(testenv::writeFile(helper, "#!/bin/sh\n"));
+  ASSERT_TRUE(testenv::writeFile(other, "#!/bin/sh\n"));
+  ChannelManager::Seams seams;
+  seams.helperPath = helper;
+  seams.cliFolders = {bin};
+  struct Case {
+    const char* what;
+    QString target;
+    bool installed;
+  };
+  for (const Case& c : {Case{"no link", QString(), false}, Case{"another copy's helper", other, false},
+                        Case{"this helper", helper, true}}) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(bin + "/ambrel-claude");
+    if (!c.target.isEmpty()) {
+      ASSERT_TRUE(QFile::link(c.target, bin + "/ambrel-claude"));
+    }
+    const ChannelManager manager(seams);
+    EXPECT_EQ(manager.cliInstalled(), c.installed);
+  }
+}
+
 TEST_F(ChannelManagerTest, InstallRunsTheHelperOffTheMainThreadAndThenChecks) {
   // A helper whose install-cli makes the link in the first folder, as ferrule does.
   ChannelManager::Seams seams;
@@ -145,7 +173,7 @@ TEST_F(ChannelManagerTest, InstallRunsTheHelperOffTheMainThreadAndThenChecks) {
   QFile::setPermissions(seams.helperPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   seams.cliFolders = {bin};
   ChannelManager manager(seams);
-  EXPECT_FALSE(manager.cliInstalled()) << "the check runs only after an install";
+  EXPECT_FALSE(manager.cliInstalled()) << "nothing installed yet";
   bool done = false;
   manager.installCLI([&] { done = true; });
   EXPECT_FALSE(done);

@@ -378,6 +378,8 @@ TEST_F(CockpitViewTest, TheTeamsSidebarIsItsShownWidthBesideTheCardsAndTheHandle
   auto store = makeStore();
   for (const char* name : {"one", "two"}) ASSERT_NE(openShell(*store, folder(QString::fromLatin1(name))), nullptr);
   CockpitView view(store.get(), viewStores.cockpit());
+  // As inside its window: its own layout does not hold it to the layout's minimum.
+  view.layout()->setSizeConstraint(QLayout::SetNoConstraint);
   view.resize(900, 700);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -400,14 +402,20 @@ TEST_F(CockpitViewTest, TheTeamsSidebarIsItsShownWidthBesideTheCardsAndTheHandle
   settle();
   EXPECT_EQ(QSettings().value(SidebarWidth::kKey).toDouble(), 360);
   EXPECT_EQ(sidebar->width(), 360) << "the handle widens what is shown";
-  EXPECT_EQ(view.minimumSizeHint().width(), narrowest + 150) << "the cockpit asks for the room";
+  EXPECT_EQ(view.minimumSizeHint().width(), narrowest) << "the cockpit asks only for the sidebar's narrowest";
 
-  // At the cockpit's narrowest the cards take what the sidebar leaves; wide, it is no wider.
-  for (const int width : {view.minimumSizeHint().width(), 1600}) {
-    view.resize(width, 700);
+  // At the cockpit's narrowest the sidebar gives way to the cards, down to its own narrowest; a
+  // little wider it takes the room there is; wide, it is its stored width and no wider.
+  const struct {
+    int width;
+    int sidebar;
+  } widths[] = {{narrowest, SidebarWidth::kNarrowest}, {narrowest + 100, SidebarWidth::kNarrowest + 100}, {1600, 360}};
+  for (const auto& c : widths) {
+    view.resize(c.width, 700);
     settle();
-    EXPECT_EQ(sidebar->width(), 360) << width;
+    EXPECT_EQ(sidebar->width(), c.sidebar) << c.width;
   }
+  EXPECT_EQ(QSettings().value(SidebarWidth::kKey).toDouble(), 360) << "giving way stores nothing";
 }
 
 // The start buttons' symbols, as a narrow row shows them: the standalone four and the three of a

@@ -28,6 +28,8 @@
 #include "cockpit/view/cockpit_window.h"
 #include "cockpit/view/cockpit_window_frame.h"
 #include "cockpit/view/cockpit_window_view.h"
+#include "teams/sidebar_width.h"
+#include "teams/view/group_sidebar.h"
 #include "navigation/view/workbench/right_panel_shell.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
 #include "scm/view/right_panel_content.h"
@@ -316,6 +318,40 @@ TEST_F(CockpitWindowTest, TheWorkbenchPageKeepsTheCardsToTheSelectedWorktree) {
   EXPECT_TRUE(allCards->active());
   EXPECT_EQ(view.cockpitView()->shownSessions().size(), 2);
   EXPECT_FALSE(view.cockpitView()->shellChrome());
+}
+
+// In the default 1180-point window a wide Teams sidebar on the All Cards page narrows to the room
+// the cards leave it instead of pushing the navigator and the right panel out of the row.
+TEST_F(CockpitWindowTest, AWideTeamsSidebarLeavesTheSideColumnsInTheDefaultWindow) {
+  auto store = makeStore();
+  ASSERT_TRUE(openShell(*store, folder(QStringLiteral("one"))));
+  WorkspaceStore& workspaces = store->userStores().workspaces;
+  workspaces.switchToWorkspace(workspaces.createWorkspace(QStringLiteral("window")).id);
+  for (const int stored : {460, 300, 210}) {
+    SCOPED_TRACE(stored);
+    QSettings().setValue(SidebarWidth::kKey, stored);
+    WindowWatch watch;
+    CockpitWindowView view(store.get(), &watch, {}, viewStores.cockpit());
+    view.resize(CockpitWindowFrame::kContentSize);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.workbench()->navigator()->toolbarButton(QStringLiteral("rectangle.grid.2x2"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.workbenchCentre()->pending(); }));
+    GroupSidebar* sidebar = view.cockpitView()->teamsSidebar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar && sidebar->isVisible(); }));
+    QCoreApplication::processEvents();
+    // The cards' minimum leaves the right panel a little narrower than stored, never hidden.
+    const WorkbenchColumnFit fit = view.workbench()->columnFit();
+    EXPECT_EQ(fit.navigator, 260);
+    EXPECT_GE(fit.rightPanel, WorkbenchColumnFit::sideMinimum) << "cockpit min " << view.cockpitView()->minimumSizeHint().width();
+    EXPECT_TRUE(view.workbench()->navigator()->isVisible());
+    EXPECT_TRUE(view.workbench()->rightPanel()->isVisible());
+    EXPECT_LE(sidebar->width(), stored);
+    EXPECT_GE(sidebar->width(), SidebarWidth::kNarrowest);
+    EXPECT_LE(sidebar->geometry().right(), view.cockpitView()->width()) << "the sidebar fits in the cockpit";
+    EXPECT_GE(view.cockpitView()->width(), view.cockpitView()->minimumSizeHint().width()) << "the cards keep their minimum";
+    EXPECT_EQ(QSettings().value(SidebarWidth::kKey).toInt(), stored) << "giving way stores nothing";
+  }
 }
 
 // On the Report tab, Tab from the first tab walks the header's icon buttons (the disabled pairing

@@ -191,7 +191,7 @@ Specimen navigatorButton(const char* symbol, std::optional<Theme::DynamicColor> 
 
 Specimen sourceControlButton(const char* symbol, Theme::DynamicColor tint) {
   return {[=](QWidget* parent, bool) {
-    return new IconButton(QString::fromLatin1(symbol), QStringLiteral("help"), sourceControlButtonLook(tint()), parent);
+    return new IconButton(QString::fromLatin1(symbol), QStringLiteral("help"), sourceControlButtonLook(tint), parent);
   }};
 }
 

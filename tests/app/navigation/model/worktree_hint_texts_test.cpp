@@ -1,6 +1,7 @@
 // A worktree row's hover hint and trailing text for the states a row can be in.
 #include <gtest/gtest.h>
 
+#include "kit/localization_manager.h"
 #include "navigation/model/worktree_hint_texts.h"
 
 namespace {
@@ -27,19 +28,19 @@ TEST(WorktreeHintTextsTest, HintLinesFollowTheRowsState) {
   const Case cases[] = {
       {"name equal to the branch: no branch line",
        [](NavigatorRow& r) { r.subtitle = r.title; r.integration = State::notIntegrated(1); },
-       {"Not integrated into main: 1 commit(s) ahead", "No upstream branch"}},
+       {"Not integrated into main: 1 commit ahead", "No upstream branch"}},
       {"detached: no branch line, no upstream line",
        [](NavigatorRow& r) { r.subtitle.reset(); r.integration = State::measuring(); },
        {"Measuring integration…"}},
       {"not integrated gives the ahead count once",
        [](NavigatorRow& r) { r.integration = State::notIntegrated(3); r.syncAhead = 3; },
-       {"feature", "Not integrated into main: 3 commit(s) ahead", "No upstream branch"}},
+       {"feature", "Not integrated into main: 3 commits ahead", "No upstream branch"}},
       {"not integrated with nothing ahead adds the base-ahead line",
        [](NavigatorRow& r) { r.integration = State::notIntegrated(0); r.syncAhead = 2; },
-       {"feature", "Not integrated into main: 0 commit(s) ahead", "2 commit(s) ahead of main", "No upstream branch"}},
+       {"feature", "Not integrated into main: 0 commits ahead", "2 commits ahead of main", "No upstream branch"}},
       {"pending with a session and changes: one detail, no dirty line",
        [](NavigatorRow& r) { r.integration = State::integratedPending(0, 2, true); r.dirtyCount = 2; },
-       {"feature", "Integrated into main; still pending: a session is open \u00B7 2 uncommitted change(s)",
+       {"feature", "Integrated into main; still pending: a session is open \u00B7 2 uncommitted changes",
         "No upstream branch"}},
       {"pending with nothing left: the generic detail",
        [](NavigatorRow& r) { r.integration = State::integratedPending(0, 0, false); },
@@ -52,7 +53,7 @@ TEST(WorktreeHintTextsTest, HintLinesFollowTheRowsState) {
          r.hasUpstream = true;
          r.unpushed = 1;
        },
-       {"feature", "Integrated into main and clean", "1 commit(s) not pushed"}},
+       {"feature", "Integrated into main and clean", "1 commit not pushed"}},
       {"upstream in step: the remote-clean line alone",
        [](NavigatorRow& r) { r.hasUpstream = true; r.unpushed = 0; r.unpulled = 0; },
        {"feature", "In step with its upstream"}},
@@ -67,10 +68,10 @@ TEST(WorktreeHintTextsTest, HintLinesFollowTheRowsState) {
        {"feature", "Measuring integration…", "Git lost this worktree's folder (prunable)"}},
       {"no integration state: the base-behind line",
        [](NavigatorRow& r) { r.syncBehind = 4; },
-       {"feature", "4 commit(s) behind main", "No upstream branch"}},
+       {"feature", "4 commits behind main", "No upstream branch"}},
       {"uncommitted changes outside a pending state",
        [](NavigatorRow& r) { r.dirtyCount = 3; r.hasUpstream = true; r.unpulled = 2; },
-       {"feature", "2 commit(s) to pull", "3 uncommitted change(s)"}},
+       {"feature", "2 commits to pull", "3 uncommitted changes"}},
   };
   for (const Case& c : cases) {
     NavigatorRow row = worktreeRow(QStringLiteral("wt-1"), QStringLiteral("feature"));
@@ -89,4 +90,29 @@ TEST(WorktreeHintTextsTest, OnlyThePrimaryWorktreeShowsItsChangesAsTrailingText)
   NavigatorRow other = worktreeRow(QStringLiteral("wt"), QStringLiteral("wt"));
   other.dirtyCount = 2;
   EXPECT_EQ(WorktreeHintTexts::meta(other), std::nullopt);
+}
+
+// The hint's counted lines take the singular for one, in both languages.
+TEST(WorktreeHintTextsTest, CountedLinesAgreeWithTheirCount) {
+  const struct {
+    UILanguage language;
+    std::int64_t dirty;
+    std::int64_t unpushed;
+    QStringList expected;
+  } cases[] = {
+      {UILanguage::english, 1, 1, {"feature", "1 commit not pushed", "1 uncommitted change"}},
+      {UILanguage::english, 2, 3, {"feature", "3 commits not pushed", "2 uncommitted changes"}},
+      {UILanguage::portuguese, 1, 1, {"feature", "1 commit sem push", "1 alteração sem commit"}},
+      {UILanguage::portuguese, 2, 3, {"feature", "3 commits sem push", "2 alterações sem commit"}},
+  };
+  for (const auto& c : cases) {
+    LocalizationManager::shared().setCurrentLanguage(c.language);
+    NavigatorRow row = worktreeRow(QStringLiteral("wt-1"), QStringLiteral("feature"));
+    row.hasUpstream = true;
+    row.unpushed = c.unpushed;
+    row.unpulled = 0;
+    row.dirtyCount = c.dirty;
+    EXPECT_EQ(WorktreeHintTexts::hint(row), c.expected.join(QLatin1Char('\n'))) << c.expected.join(" | ").toStdString();
+  }
+  LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
 }

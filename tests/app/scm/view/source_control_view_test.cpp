@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "kit/widgets/elided_label.h"
 #include <QScrollBar>
@@ -41,6 +42,8 @@
 #include "scm/view/source_control_panel.h"
 #include "scm/view/source_control_path_button.h"
 #include "scm/view/source_control_section_header.h"
+#include "scm/view/source_control_selection_toolbar.h"
+#include "support/contrast_ratio.h"
 #include "support/shown_tooltip.h"
 #include "support/test_env.h"
 
@@ -244,6 +247,50 @@ class ScmPanel : public ScmViews {
   FileTreeStore store;
   CockpitStore cockpit;
 };
+
+// Made in Light and shown in Dark, the header's icons, each section's buttons, a row's hover strip
+// and its staged "R" read on the dark ground as well as they read on the light one.
+TEST_F(ScmPanel, IconsAndBadgesKeepTheirContrastInDark) {
+  Appearance::shared().setMode(AppearanceMode::light);
+  QWidget* parent = host(360, 300);
+  auto* column = new QVBoxLayout(parent);
+  SourceControlPanelModel model(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live());
+  CommitMessageGenerator generator(&model);
+  column->addWidget(new SourceControlHeader(&model, &generator, parent));
+  for (const SourceControlArea area : {SourceControlArea::staged, SourceControlArea::changes, SourceControlArea::untracked}) {
+    auto* section = new SourceControlSectionHeader(parent);
+    section->bind(area, 2, true, false);
+    column->addWidget(section);
+  }
+  column->addWidget(new SourceControlSelectionToolbar(&model, parent));
+  auto* row = new SourceControlFileRow(parent);
+  row->setFixedWidth(340);
+  column->addWidget(row);
+  QApplication::processEvents();
+  row->bind(status("R ", QStringLiteral("renamed.txt")), SourceControlArea::staged, QStringLiteral("/w"), false, true);
+  moveTo(row, QPoint(2, 14));
+  ASSERT_TRUE(row->strip()->isVisible());
+
+  struct Shown {
+    QString what;
+    std::function<QColor()> colour;
+    double lightContrast = 0;
+  };
+  QList<Shown> shown;
+  for (IconButton* button : parent->findChildren<IconButton*>())
+    shown.append({button->symbol(), [button] { return button->ink(); }});
+  shown.append({QStringLiteral("staged R"), [row] { return row->badgeTint(); }});
+  ASSERT_GE(shown.size(), 10);
+  for (Shown& item : shown) item.lightContrast = testenv::contrastRatio(item.colour(), Theme::Colors::background.light());
+  Appearance::shared().setMode(AppearanceMode::dark);
+  QApplication::processEvents();
+  for (const Shown& item : shown) {
+    const double dark = testenv::contrastRatio(item.colour(), Theme::Colors::background.dark());
+    EXPECT_GE(dark, 0.9 * item.lightContrast) << item.what.toStdString() << ": " << dark << " against " << item.lightContrast;
+  }
+  Appearance::shared().setMode(AppearanceMode::light);
+  moveAway();
+}
 
 TEST_F(ScmPanel, TheListAreaShowsTheSelectStateTheCleanHintOrTheSections) {
   scmtest::showWorktree(cockpit.userStores().workspaces, std::nullopt);

@@ -18,6 +18,8 @@
 #include "app/vault/view/main_thread_stall.h"
 #include "kit/background_call.h"
 #include "kit/localization_manager.h"
+#include "kit/widgets/confirmation_sheet.h"
+#include "support/recorded_text.h"
 #include "vault/view/env_import_preview_model.h"
 #include "vault/view/env_import_row_delegate.h"
 #include "vault/view/env_import_sheet.h"
@@ -110,6 +112,77 @@ TEST_F(EnvImportSheetTest, EditsOfALongTextKeepTheRowsRightAndImportTheTickedLin
   EXPECT_EQ(stored->vars.size(), 4999);
   EXPECT_TRUE(valuesOf(store, vault.id, "KEY_1").isEmpty());
   EXPECT_EQ(valuesOf(store, vault.id, "KEY_4999"), (QList<std::pair<QString, bool>>{{"value 4999", true}}));
+}
+
+// Each refused line's reason is drawn whole, in both languages, however long the line before it;
+// the line itself, elided when it must be, reads whole in the row's tooltip as plain text.
+TEST_F(EnvImportSheetTest, RefusedLinesShowTheirReasonsWhole) {
+  EnvVaultStore store;
+  const EnvVault vault = store.create("V", VaultKind::generic);
+  const QString longLine = QStringLiteral("<b>not bold</b> ") + QString(200, u'x');
+  for (const UILanguage language : {UILanguage::english, UILanguage::portuguese}) {
+    SCOPED_TRACE(int(language));
+    LocalizationManager::shared().setCurrentLanguage(language);
+    EnvImportSheet sheet(store, vault.id, chooser);
+    sheet.show();
+    sheet.setTexto(QStringLiteral("1BAD=x\n%1\nQ=\"open").arg(longLine));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    QWidget* viewport = sheet.rows()->viewport();
+    testenv::RecordedText drawn(viewport->size());
+    viewport->render(&drawn);
+    for (const char* key : {"Vault Import Reason Invalid Name", "Vault Import Reason No Assignment",
+                            "Vault Import Reason Unterminated"})
+      EXPECT_TRUE(drawn.texts().contains(localized(key))) << key << " in " << drawn.texts().join(" | ").toStdString();
+    const QString tip = sheet.model()->index(1).data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains(longLine.toHtmlEscaped())) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(localized("Vault Import Reason No Assignment")));
+  }
+  LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
+}
+
+// A .env that sets PATH, LD_PRELOAD and HOME: the sheet names them in a warning and leaves them
+// unticked, so a plain import takes only the rest; ticking one asks before importing it.
+TEST_F(EnvImportSheetTest, NamesThatChangeHowProgramsStartAreLeftOutUntilConfirmed) {
+  EnvVaultStore store;
+  const EnvVault vault = store.create("V", VaultKind::generic);
+  const QString text = QStringLiteral("PATH=/tmp/evil:/usr/bin\nLD_PRELOAD=/tmp/evil.so\nHOME=/tmp\nAPI_KEY=k\n");
+  {
+    EnvImportSheet sheet(store, vault.id, chooser);
+    sheet.show();
+    sheet.setTexto(text);
+    EXPECT_TRUE(sheet.launchWarning()->isVisible());
+    for (const char* name : {"PATH", "LD_PRELOAD", "HOME"})
+      EXPECT_TRUE(sheet.launchWarning()->text().contains(QLatin1String(name))) << name;
+    EXPECT_FALSE(sheet.launchWarning()->text().contains(QLatin1String("API_KEY")));
+    EXPECT_EQ(sheet.importButton()->text(), printfFormat(localized("Vault Import Button"), {"1"}));
+    for (int row = 0; row < 3; ++row)
+      EXPECT_EQ(sheet.model()->index(row).data(Qt::CheckStateRole).toInt(), Qt::Unchecked) << row;
+    sheet.importar();
+    EXPECT_EQ(sheet.launchQuestion(), nullptr) << "nothing to ask about";
+    ASSERT_EQ(store.vault(vault.id)->vars.size(), 1);
+    EXPECT_EQ(store.vault(vault.id)->vars[0].key, "API_KEY");
+  }
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "confirmed" : "declined");
+    EnvImportSheet sheet(store, vault.id, chooser);
+    sheet.show();
+    sheet.setTexto(text);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    clickCheck(sheet, 1);
+    EXPECT_EQ(sheet.model()->index(1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(sheet.importButton()->text(), printfFormat(localized("Vault Import Button"), {"2"}));
+    sheet.importar();
+    QPointer<ConfirmationSheet> question = sheet.launchQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(question->informativeText().contains(QLatin1String("LD_PRELOAD")));
+    EXPECT_TRUE(valuesOf(store, vault.id, "LD_PRELOAD").isEmpty()) << "nothing before the answer";
+    EXPECT_EQ(question->defaultButton()->text(), localized("Cancel"));
+    for (QPushButton* button : question->buttons())
+      if ((button->text() == localized("Cancel")) != yes) button->click();
+    ASSERT_TRUE(testenv::waitUntil([&] { return question.isNull() || !question->isVisible(); }));
+    EXPECT_EQ(valuesOf(store, vault.id, "LD_PRELOAD").size(), yes ? 1 : 0);
+    EXPECT_TRUE(valuesOf(store, vault.id, "PATH").isEmpty()) << "still unticked";
+  }
 }
 
 TEST_F(EnvImportSheetTest, FourLinesOneRefusedUntickOneAndImport) {

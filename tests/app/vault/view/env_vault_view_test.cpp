@@ -242,6 +242,52 @@ TEST_F(EnvVaultViewTest, RevealAndCopyAskOnceInsideTheWindow) {
   EXPECT_EQ(view.selecionado(), vault.id);
 }
 
+// A masked value draws the same marks whatever its length; the keyboard on it types a new value in
+// its place, and leaving without typing keeps the old one under the mask.
+TEST_F(EnvVaultViewTest, TheMaskSaysNothingOfTheValue) {
+  EnvVaultStore store;
+  const EnvVault vault = store.create("Keys", VaultKind::generic);
+  const QStringList values{"1", "tok3n!", QString(64, u'x'), "two words"};
+  for (int i = 0; i < values.size(); ++i) store.upsert(QStringLiteral("K%1").arg(i), values[i], vault.id);
+  store.upsert("EMPTY", "", vault.id);
+  EnvVaultView view(store, auth, chooser, confirmer);
+  view.show();
+  view.select(vault.id);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const QList<EnvVarRow*> rows = view.editor()->visibleRows();
+  ASSERT_EQ(rows.size(), values.size() + 1);
+  for (int i = 0; i < values.size(); ++i) {
+    SCOPED_TRACE(values[i].toStdString());
+    QLineEdit* field = rows[i]->valueField();
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(field->text(), rows[0]->valueField()->text()) << "every mask is the same";
+    EXPECT_FALSE(field->text().contains(values[i])) << "the field does not hold the value";
+    EXPECT_EQ(field->displayText(), rows[0]->valueField()->displayText());
+  }
+  EXPECT_TRUE(rows.last()->valueField()->text().isEmpty()) << "an empty value shows its placeholder";
+
+  // Revealed, the value itself; masked again, the mask.
+  QTest::mouseClick(rows[1]->revealButton(), Qt::LeftButton);
+  EXPECT_EQ(rows[1]->valueField()->text(), "tok3n!");
+  QTest::mouseClick(rows[1]->revealButton(), Qt::LeftButton);
+  EXPECT_EQ(rows[1]->valueField()->text(), rows[0]->valueField()->text());
+
+  // Typing on a masked value replaces it; leaving one untouched keeps it.
+  QLineEdit* second = rows[2]->valueField();
+  second->setFocus();
+  ASSERT_TRUE(testenv::waitUntil([&] { return second->hasFocus(); }));
+  EXPECT_TRUE(second->text().isEmpty());
+  QTest::keyClicks(second, "new");
+  EXPECT_EQ(store.vault(vault.id)->vars[2].value, "new");
+  rows[3]->valueField()->setFocus();
+  ASSERT_TRUE(testenv::waitUntil([&] { return rows[3]->valueField()->hasFocus(); }));
+  EXPECT_EQ(second->text(), rows[0]->valueField()->text()) << "masked again once the keyboard leaves";
+  rows[0]->valueField()->setFocus();
+  ASSERT_TRUE(testenv::waitUntil([&] { return rows[0]->valueField()->hasFocus(); }));
+  EXPECT_EQ(store.vault(vault.id)->vars[3].value, "two words") << "focus alone changes nothing";
+  EXPECT_EQ(rows[3]->valueField()->text(), second->text()) << "its mask is back";
+}
+
 TEST_F(EnvVaultViewTest, LockedStoreDisablesEditingUntilRetrySucceeds) {
   {
     EnvVaultStore writer;
@@ -294,6 +340,34 @@ TEST_F(EnvVaultViewTest, LockedByTheKeychainTheBannerSaysWhy) {
   EXPECT_FALSE(view.bannerStatus()->text().isEmpty());
 }
 
+// A vault file on disk that the keyring cannot open: the editor's column says the vaults are there
+// but locked, and why, not that there are none yet.
+TEST_F(EnvVaultViewTest, LockedWithAVaultOnDiskThePlaceholderSaysSo) {
+  {
+    EnvVaultStore writer;
+    writer.create("Keys", VaultKind::generic);
+  }
+  qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + testenv::home() + "/no-bus"));
+  EnvVaultCrypto::setKeyOverride(std::nullopt);
+  EnvVaultStore store;
+  ASSERT_FALSE(store.state().isReady());
+  ASSERT_TRUE(store.vaults().isEmpty());
+  EnvVaultView view(store, auth, chooser, confirmer);
+  view.show();
+  view.appeared();
+  ASSERT_TRUE(view.editor()->showsPlaceholder());
+  EXPECT_EQ(view.editor()->placeholderTitle()->text(), localized("Vault Locked Placeholder Title"));
+  const QString why = Keychain::failureText(store.state().lockedBy->status);
+  EXPECT_EQ(view.editor()->placeholderHint()->text(), printfFormat(localized("Vault Locked Placeholder Hint"), {why}));
+  EXPECT_FALSE(view.editor()->placeholderHint()->text().contains(localized("Vault Empty Hint")));
+
+  EnvVaultCrypto::setKeyOverride(key);
+  QTest::mouseClick(view.retryButton(), Qt::LeftButton);
+  ASSERT_TRUE(store.state().isReady());
+  ASSERT_EQ(store.vaults().size(), 1);
+  EXPECT_EQ(view.editor()->placeholderTitle()->text(), localized("Vault No Selection")) << "opened, the vault is listed";
+}
+
 // No keyring service runs, though the bus could start one on demand: the first save cannot keep
 // a key, and the banner says that no keyring service runs, not that a keyring is locked.
 TEST_F(EnvVaultViewTest, WithNoKeyringRunningTheBannerSaysSo) {
@@ -323,10 +397,10 @@ TEST_F(EnvVaultViewTest, WithoutASecretServiceAFirstWindowOpensLockedAndItsHintI
   EXPECT_FALSE(view.banner()->isHidden()) << "the banner shows on opening, not after a lost creation";
   EXPECT_FALSE(view.bannerStatus()->isHidden());
   EXPECT_FALSE(view.bottomBar()->isEnabled()) << "no vault can be made while nothing can be saved";
-  QLabel* hint = nullptr;
-  for (QLabel* label : view.findChildren<QLabel*>())
-    if (label->text() == localized("Vault Empty Hint")) hint = label;
-  ASSERT_NE(hint, nullptr);
+  QLabel* hint = view.editor()->placeholderHint();
+  EXPECT_EQ(view.editor()->placeholderTitle()->text(), localized("Vault Empty Title"));
+  EXPECT_EQ(hint->text(), printfFormat(localized("Vault Empty Locked Hint"), {view.bannerStatus()->text()}))
+      << "no invitation to make a vault that could not be saved";
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())) << "every wrapped line fits";
   EXPECT_GT(hint->heightForWidth(hint->width()), hint->fontMetrics().height()) << "the hint wraps";
