@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "gestures/hand_engine_backend.h"
+#include "kit/settings_file_check.h"
 #include "gestures/image_folder_camera_source.h"
 #include "gestures/replay_hand_pose_detector.h"
 #include "shell/ambrel_app.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
   QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(AMBREL_VERSION));
+  SettingsFileCheck::setAsideUnlessRegular();  // before the first setting is read
   QApplication::setQuitOnLastWindowClosed(false);
   // Sheets and dialogs without a title of their own are titled with the app's name as users read it.
   DefaultWindowTitle::install(&app, QStringLiteral("Ambrel"));

@@ -29,6 +29,7 @@
 #include "kit/appearance.h"
 #include "kit/corrupt_store.h"
 #include "kit/localization_manager.h"
+#include "kit/settings_file_check.h"
 #include "kit/settings_values.h"
 #include "kit/toaster.h"
 #include "kit/widgets/button_keys.h"
@@ -143,6 +144,7 @@ void installForApp() {
         QCoreApplication::instance(), [text] { Toaster::shared().show(text, Toaster::Style::error); },
         Qt::QueuedConnection);
   });
+  SettingsFileCheck::tellIfSetAside();
   // Before anything uses the workspace store: its first run starts from the cockpit's saved cards.
   WorkspaceStore::setLegacyFolders([] { return CockpitPrefs().slotFolders(); });
   TendrelGatewaySeams::install();
