@@ -309,21 +309,14 @@ TEST_F(WizardWithoutWindowManager, TheLoginQuestionWaitsForTheWizardAndComesOnTo
   const QPoint termsBox = layout.centreOf(1, QStringLiteral("termsCheck"));
   ASSERT_GE(primary.x(), 0);
   ASSERT_GE(termsBox.x(), 0);
-  // The alert's title is the application's name, as the menu's own window's is: a question is a
-  // window of that title other than the menu's.
-  const QString question = QStringLiteral("Ambrel");
+  // The alert is titled with its question, as the app's sheets are.
+  const QString question = QStringLiteral("Allow Ambrel to read your Claude Code login?");
 
   startApp();
   const QString wizard = desktop_.findWindow(wizardTitle());
   ASSERT_FALSE(wizard.isEmpty()) << desktop_.describe().toStdString();
-  const QString menuWindow = desktop_.findWindow(QStringLiteral("^Ambrel$"));
-  ASSERT_FALSE(menuWindow.isEmpty()) << "the menu's own window, which reads usage";
-  const auto questions = [&] {
-    QStringList found = windowsTitled(question);
-    found.removeAll(menuWindow);
-    return found;
-  };
-  EXPECT_EQ(questions().join(' ').toStdString(), "") << "a question opened with the wizard";
+  ASSERT_FALSE(desktop_.findWindow(QStringLiteral("^Ambrel$")).isEmpty()) << "the menu's own window, which reads usage";
+  EXPECT_EQ(windowsTitled(question).join(' ').toStdString(), "") << "a question opened with the wizard";
 
   const auto click = [&](const QPoint& point) {
     desktop_.run(QStringLiteral("xdotool"), {"mousemove", "--sync", "--window", wizard, QString::number(point.x()),
@@ -335,13 +328,13 @@ TEST_F(WizardWithoutWindowManager, TheLoginQuestionWaitsForTheWizardAndComesOnTo
   click(termsBox);
   EXPECT_TRUE(testenv::waitUntil([&] { return stored(QStringLiteral("termsAccepted")) == "true"; }, kWizardDeadline))
       << "the wizard's clicks did not reach it; " << desktop_.describe().toStdString();
-  ASSERT_EQ(questions().join(' ').toStdString(), "") << "a question opened while the wizard shows";
+  ASSERT_EQ(windowsTitled(question).join(' ').toStdString(), "") << "a question opened while the wizard shows";
   for (int step = 1; step < WizardFlow::kTotal; ++step) click(primary);  // through to Finish
   ASSERT_TRUE(testenv::waitUntil([] { return storedOnboarding() == std::optional<bool>(true); }, kWizardDeadline))
       << desktop_.describe().toStdString();
 
   QStringList asked;
-  ASSERT_TRUE(testenv::waitUntil([&] { return (asked = questions()).size() == 1; }, kWizardDeadline))
+  ASSERT_TRUE(testenv::waitUntil([&] { return (asked = windowsTitled(question)).size() == 1; }, kWizardDeadline))
       << "no question after the wizard; " << desktop_.describe().toStdString();
   EXPECT_EQ(topWindowAtCentreOf(asked.first()), asked.first()) << desktop_.describe().toStdString();
   desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});  // Allow, the default button

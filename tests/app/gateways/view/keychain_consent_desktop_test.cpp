@@ -67,7 +67,7 @@ TEST_F(KeychainConsentDesktopTest, AlertOpensAbovePanelActiveAndReturnAllows) {
   const QRect panelRect = onScreen(panel);
   client->write("ask\n");
   client->waitForBytesWritten(10000);
-  const QString alert = desktop.findWindow("Consent Over Panel");
+  const QString alert = desktop.findWindow("Allow Ambrel to read your Claude Code login");  // titled with its question
   ASSERT_FALSE(alert.isEmpty()) << desktop.describe().toStdString();
   const QRect alertRect = onScreen(alert);
   // The alert opens over the panel's area: otherwise being above it would show nothing.
