@@ -101,12 +101,14 @@ std::optional<DecisionKeyInterceptor::Verdict> DecisionKeyInterceptor::handleF4(
 DecisionKeyInterceptor::Verdict DecisionKeyInterceptor::handleDigit(const KeyEvent& event, int digit) {
   if (event.type == KeyEvent::Type::keyUp) {
     if (!heldDigits_.remove(digit)) return Verdict::pass;
-    if (onDigitUp(digit) && layer_) layer_->postSyntheticTap(event.platformCode);
+    const double heldFor = timeline_.at(event.time) - digitPressedAt_.take(digit);
+    if (onDigitUp(digit, heldFor) && layer_) layer_->postSyntheticTap(event.platformCode);
     return Verdict::swallow;
   }
   if (event.isRepeat) return heldDigits_.contains(digit) ? Verdict::swallow : Verdict::pass;
   if (onDigitDown(digit) != DigitPressOutcome::consume) return Verdict::pass;
   heldDigits_.insert(digit);
+  digitPressedAt_.insert(digit, timeline_.at(event.time));
   return Verdict::swallow;
 }
 

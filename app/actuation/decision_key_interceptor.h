@@ -4,6 +4,7 @@
 // platform layer delivers every event to `handle` on the main thread and applies its verdict.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
@@ -33,7 +34,9 @@ class DecisionKeyInterceptor : public QObject {
 
   std::function<bool(DecisionKey)> onKey = [](DecisionKey) { return false; };
   std::function<DigitPressOutcome(int)> onDigitDown = [](int) { return DigitPressOutcome::ignored; };
-  std::function<bool(int)> onDigitUp = [](int) { return false; };
+  // A consumed digit's release, with how long it was held by the key events' own times (a busy
+  // main thread may take the press and the release together); true asks for the digit re-typed.
+  std::function<bool(int digit, double heldFor)> onDigitUp = [](int, double) { return false; };
   std::function<void()> onCockpitShortcut = [] {};
   CockpitShortcut cockpitShortcut = CockpitShortcut::doubleCommand;
 
@@ -68,6 +71,7 @@ class DecisionKeyInterceptor : public QObject {
   bool running_ = false;
   QTimer retryTimer_;
   QSet<int> heldDigits_;
+  QHash<int, double> digitPressedAt_;  // a held digit's press, on the events' timeline
   QSet<int> swallowedDecisionKeys_;  // Return, Enter or Escape whose press was swallowed, until released
   EventTimeline timeline_;
   KeyGrabSet grabs_;

@@ -12,7 +12,7 @@ WiringUndo wire(DecisionKeyInterceptor& keys, RuntimeCoordinator& runtime, const
   RuntimeCoordinator* coordinator = &runtime;
   keys.onKey = [coordinator](DecisionKey key) { return coordinator->handleDecisionKey(key); };
   keys.onDigitDown = [coordinator](int digit) { return coordinator->beginDigitPress(digit); };
-  keys.onDigitUp = [coordinator](int digit) { return digitReleaseRule(*coordinator, digit); };
+  keys.onDigitUp = [coordinator](int digit, double heldFor) { return digitReleaseRule(*coordinator, digit, heldFor); };
   keys.onCockpitShortcut = std::move(toggleCockpit);
   keys.cockpitShortcut = shortcuts.cockpitShortcut();
   keys.wantedKeys = [coordinator] { return coordinator->wantedDecisionKeys(); };

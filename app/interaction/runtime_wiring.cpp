@@ -132,7 +132,7 @@ WiringUndo start(RuntimeCoordinator& runtime, DecisionKeyInterceptor& keys) {
     runtime->onTicked = [] {};
     keys->onKey = [](DecisionKey) { return false; };
     keys->onDigitDown = [](int) { return DigitPressOutcome::ignored; };
-    keys->onDigitUp = [](int) { return false; };
+    keys->onDigitUp = [](int, double) { return false; };
     keys->wantedKeys = [] { return KeyGrabSet{}; };
     runtime->stop();
   };

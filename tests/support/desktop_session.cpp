@@ -77,6 +77,12 @@ QProcessEnvironment DesktopSession::environment() const {
   return env;
 }
 
+bool DesktopSession::setKeyRepeat(bool on) const {
+  run(QStringLiteral("xset"), {QStringLiteral("r"), on ? QStringLiteral("on") : QStringLiteral("off")});
+  const QString state = on ? QStringLiteral("on") : QStringLiteral("off");
+  return run(QStringLiteral("xset"), {QStringLiteral("q")}).contains(QStringLiteral("auto repeat:  ") + state);
+}
+
 QString DesktopSession::run(const QString& program, const QStringList& arguments, int timeoutMs) const {
   return QString::fromUtf8(output(program, arguments, timeoutMs)).trimmed();
 }

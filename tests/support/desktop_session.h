@@ -48,6 +48,11 @@ class DesktopSession {
   QProcess* launch(const QString& program, const QStringList& arguments,
                    const QProcessEnvironment& extra = QProcessEnvironment());
 
+  // Turns the X server's auto-repeat of held keys on or off; false when xset did not take it.
+  // xdotool sends a typed key's press and release as two requests: on a busy machine the release
+  // can come later than the repeat delay (660 ms), and the server types the key again. So a test
+  // that types text turns the repeat off, and one that holds a key for its repeats keeps it.
+  bool setKeyRepeat(bool on) const;
   QString focusedWindow() const { return run("xdotool", {"getwindowfocus"}); }
   // The first visible window with this title, waiting for it to appear: a sanitized client can
   // take tens of seconds to map its first window on a busy machine.

@@ -53,6 +53,7 @@ struct Fixture {
   bool keyAnswer = false;
   DigitPressOutcome digitAnswer = DigitPressOutcome::consume;
   bool retype = false;
+  double heldFor = -1;
   Fixture() {
     interceptor.onKey = [this](DecisionKey k) {
       asked.append(k.kind == DecisionKey::Kind::escape ? "escape" : "return");
@@ -62,8 +63,9 @@ struct Fixture {
       asked.append(QStringLiteral("down %1").arg(d));
       return digitAnswer;
     };
-    interceptor.onDigitUp = [this](int d) {
+    interceptor.onDigitUp = [this](int d, double held) {
       asked.append(QStringLiteral("up %1").arg(d));
+      heldFor = held;
       return retype;
     };
     interceptor.onCockpitShortcut = [this] { ++cockpit; };
@@ -134,6 +136,26 @@ TEST(DecisionKeyInterceptor, ShortTapIsRetypedAndAnIgnoredDigitPassesWithItsRepe
   EXPECT_EQ(f.interceptor.handle(key(Type::keyDown, "5", 23, 0, true)), Verdict::pass);
   EXPECT_EQ(f.interceptor.handle(key(Type::keyUp, "5", 23)), Verdict::pass);
   EXPECT_EQ(f.asked.last(), "down 5");  // asked once, on the first key-down only
+}
+
+// How long a digit was down comes from its events' stamps: a busy main thread that handles a
+// second-long press together with its release must not take it for a tap.
+TEST(DecisionKeyInterceptor, ADigitsReleaseTellsHowLongItWasDownByTheEventsOwnTimes) {
+  Fixture f;
+  KeyEvent press = key(Type::keyDown, "3", 20);
+  press.time = 5000;
+  KeyEvent release = key(Type::keyUp, "3", 20);
+  release.time = 6000;
+  f.interceptor.handle(press);
+  f.now += 0.01;  // handled at once after the press
+  EXPECT_EQ(f.interceptor.handle(release), Verdict::swallow);
+  EXPECT_DOUBLE_EQ(f.heldFor, 1.0);
+  // Events without stamps are timed by the clock.
+  press.time = release.time = 0;
+  f.interceptor.handle(press);
+  f.now += 0.3;
+  f.interceptor.handle(release);
+  EXPECT_NEAR(f.heldFor, 0.3, 1e-9);
 }
 
 TEST(DecisionKeyInterceptor, HeldDigitReleasedWithAModifierStillEndsTheHold) {

@@ -55,7 +55,7 @@ class PickerKeysTest : public RuntimeFixture {
     rig.picker.storeProvider = [this] { return &store; };
     keys.onKey = [this](DecisionKey key) { return runtime->handleDecisionKey(key); };
     keys.onDigitDown = [this](int digit) { return runtime->beginDigitPress(digit); };
-    keys.onDigitUp = [](int) { return false; };
+    keys.onDigitUp = [](int, double) { return false; };
     client = request("ls");
     tick();
     ASSERT_TRUE(testenv::waitUntil([&] { return promptVisible(); }));

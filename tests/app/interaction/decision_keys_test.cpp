@@ -37,20 +37,23 @@ TEST_F(RuntimeFixture, ReleaseRuleRetypesATapAndCancelsALongerHold) {
   auto client = request("ls");
   tick();
   ASSERT_TRUE(testenv::waitUntil([&] { return promptVisible(); }));
+  // `handledAfter`: how long after the press the release is handled; a main thread that was busy
+  // through a long press handles both together, and the key events' own times still tell it.
   struct Case {
     int digit;
     double heldFor;
+    double handledAfter;
     bool retyped;
   };
-  for (const Case& c : {Case{1, 0.3, true}, Case{3, 1.0, false}}) {
+  for (const Case& c : {Case{1, 0.3, 0.3, true}, Case{3, 1.0, 1.0, false}, Case{2, 1.0, 0.05, false}}) {
     ASSERT_EQ(runtime->beginDigitPress(c.digit), DigitPressOutcome::consume);
-    clock->advance(c.heldFor);
+    clock->advance(c.handledAfter);
     runtime->keyHoldPass();
-    EXPECT_FALSE(digitReleaseRule(*runtime, c.digit + 1));  // not the digit held: nothing changes
+    EXPECT_FALSE(digitReleaseRule(*runtime, c.digit + 1, c.heldFor));  // not the digit held: nothing changes
     EXPECT_TRUE(runtime->keyHoldDigit().has_value());
-    EXPECT_EQ(digitReleaseRule(*runtime, c.digit), c.retyped) << c.digit;
+    EXPECT_EQ(digitReleaseRule(*runtime, c.digit, c.heldFor), c.retyped) << c.digit;
     EXPECT_EQ(runtime->keyHoldDigit(), std::nullopt);
-    EXPECT_FALSE(digitReleaseRule(*runtime, c.digit));  // already released
+    EXPECT_FALSE(digitReleaseRule(*runtime, c.digit, c.heldFor));  // already released
   }
   clock->advance(3);
   runtime->keyHoldPass();

@@ -529,7 +529,7 @@ TEST_F(AppContainerTest, DecisionKeysAnswerThroughTheRuntimeAndFollowTheCockpitS
   EXPECT_TRUE(container.runtime()->wantedDecisionKeys().isEmpty());
   EXPECT_FALSE(keys.onKey(DecisionKey::escape()));
   EXPECT_EQ(keys.onDigitDown(2), DigitPressOutcome::ignored);
-  EXPECT_FALSE(keys.onDigitUp(2));
+  EXPECT_FALSE(keys.onDigitUp(2, 0.1));
 }
 
 TEST_F(AppContainerTest, FrameSelectStartsFromTheRuntimeAndItsCloseButtonCancelsAll) {

@@ -91,6 +91,9 @@ class SessionsDesktop : public ::testing::Test {
   void SetUp() override {
     const QString failure = desktop_.start(1600, 1000);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    // The walk types text and holds no key: a release that a busy machine delays must not turn
+    // into the server's repeats of the key.
+    ASSERT_TRUE(desktop_.setKeyRepeat(false));
     desktop_.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
                                                "--height", "32", "--SetDockType", "true", "--expand", "true"});
     ASSERT_TRUE(testenv::installFakeAgent());

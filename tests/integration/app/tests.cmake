@@ -7,3 +7,7 @@ pkg_check_modules(KEY_PROBE_XCB REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(${exe} PRIVATE PkgConfig::KEY_PROBE_XCB)
 # The vault desktop test lists what the app stored through the vault tool.
 add_dependencies(${exe} vault-check)
+# Each test runs the whole sanitized app beside its own sanitized process (about 1.5 GB together
+# against about 0.5 GB for a unit test's process): it takes three of ctest's -j slots, so that
+# `ctest -j N` sized for the machine's memory does not swap when these run side by side.
+set(test_processors 3)

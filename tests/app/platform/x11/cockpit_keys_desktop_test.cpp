@@ -36,6 +36,9 @@ class CockpitKeysDesktopTest : public ::testing::Test {
     // Wide enough for the cockpit window's card area with the workbench's side columns beside it.
     const QString why = desktop.start(1920, 1080, config);
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    // These tests type text and never hold a key: a release that a busy machine delays must not
+    // turn into the server's repeats of the key.
+    ASSERT_TRUE(desktop.setKeyRepeat(false));
     // The fake agent where the app looks for the agent first.
     ASSERT_TRUE(testenv::installFakeAgent());
     QStringList arguments = options();

@@ -44,7 +44,7 @@ class DecisionKeysDesktopTest : public ::testing::Test {
       heldSince = seconds.elapsed();
       return DigitPressOutcome::consume;
     };
-    keys->onDigitUp = [this](int digit) {
+    keys->onDigitUp = [this](int digit, double) {
       asked.append(QStringLiteral("up %1").arg(digit));
       return digit == 1 && seconds.elapsed() - heldSince < 450;
     };

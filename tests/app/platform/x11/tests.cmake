@@ -30,3 +30,7 @@ target_link_libraries(${exe} PRIVATE PkgConfig::XSCREENSAVER)
 x11_desktop_client(session_bus_probe ambrel_core)
 # A terminal view's mouse selection and middle click against the X primary selection.
 x11_desktop_client(terminal_primary_client ambrel_core)
+# Most of these tests start a sanitized client of the app's own code (the cockpit's is about
+# 0.7 GB) beside their own process: each takes two of ctest's -j slots, so that `ctest -j N` sized
+# for the machine's memory does not swap when these run side by side.
+set(test_processors 2)

@@ -144,7 +144,7 @@ TEST_F(MenuTest, PendingRowAndRecenterBringTheDismissedPromptBack) {
   EXPECT_EQ(keys.onDigitDown(1), DigitPressOutcome::consume);
   ASSERT_TRUE(testenv::waitUntil([&] { return client.closed(); }, kSlowWait));
   EXPECT_EQ(client.reply()[QStringLiteral("decision")].toString(), QStringLiteral("allow"));
-  keys.onDigitUp(1);
+  keys.onDigitUp(1, 0.1);
 }
 
 TEST_F(MenuTest, ViewWritesTheCountInTheUsersLocale) {
