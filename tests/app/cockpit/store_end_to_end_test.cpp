@@ -36,7 +36,7 @@ TEST_F(StoreEndToEndTest, ACardIsPairedRecordedEndedAtQuitAndResumedInTheNextRun
     ASSERT_TRUE(tick(*store));
     EXPECT_EQ(store->live().resolved().value(card->id()).sessionId, sessionId);
     const QJsonObject slot = writtenSlots().at(0).toObject();
-    EXPECT_EQ(slot.keys(), (QStringList{"cwd", "localId", "name", "resume"}));
+    EXPECT_EQ(slot.keys(), (QStringList{"cwd", "localId", "name", "resume", "startedAt"}));
     EXPECT_EQ(slot.value("cwd").toString(), api);
     EXPECT_EQ(slot.value("name").toString(), QStringLiteral("api"));
     EXPECT_EQ(slot.value("resume").toString(), sessionId);
