@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     if (digit == kBenchDigit) ++asked;
     return runtime->beginDigitPress(digit);
   };
-  keys.onDigitUp = [&](int digit) { return digitReleaseRule(*runtime, digit); };
+  keys.onDigitUp = [&](int digit, double heldFor) { return digitReleaseRule(*runtime, digit, heldFor); };
   keys.wantedKeys = [&] {
     KeyGrabSet wanted = runtime->wantedDecisionKeys();
     if (takeBenchDigit) wanted.digits.insert(kBenchDigit);

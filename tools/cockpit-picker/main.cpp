@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
   DecisionKeyInterceptor decisionKeys(&x11Keys, [clock] { return clockSeconds(*clock); });
   decisionKeys.onKey = [&](DecisionKey key) { return runtime->handleDecisionKey(key); };
   decisionKeys.onDigitDown = [&](int digit) { return runtime->beginDigitPress(digit); };
-  decisionKeys.onDigitUp = [&](int digit) { return digitReleaseRule(*runtime, digit); };
+  decisionKeys.onDigitUp = [&](int digit, double heldFor) { return digitReleaseRule(*runtime, digit, heldFor); };
   decisionKeys.onCockpitShortcut = [] {};
   decisionKeys.wantedKeys = [&] { return runtime->wantedDecisionKeys(); };
   x11Keys.onEscapeNotice = [&picker] { picker.escapeNoticed(); };

@@ -78,7 +78,11 @@ bool offerKey(RuntimeCoordinator& runtime, const QString& line, bool* used) {
     const int digit = words[2].toInt(&ok);
     if (!ok) return false;
     if (words[1] == QLatin1String("down")) *used = runtime.beginDigitPress(digit) == DigitPressOutcome::consume;
-    else if (words[1] == QLatin1String("up")) *used = !digitReleaseRule(runtime, digit);
+    else if (words[1] == QLatin1String("up")) {
+      // A scripted release is held for as long as the script waited since its press.
+      const double heldFor = runtime.keyHoldStartedAt() ? runtime.now() - *runtime.keyHoldStartedAt() : 0;
+      *used = !digitReleaseRule(runtime, digit, heldFor);
+    }
     else return false;
     return true;
   }
@@ -152,7 +156,7 @@ int main(int argc, char** argv) {
   DecisionKeyInterceptor decisionKeys(&x11Keys, [clock = systemMonotonicClock()] { return clockSeconds(*clock); });
   decisionKeys.onKey = [&](DecisionKey key) { return runtime.handleDecisionKey(key); };
   decisionKeys.onDigitDown = [&](int digit) { return runtime.beginDigitPress(digit); };
-  decisionKeys.onDigitUp = [&](int digit) { return digitReleaseRule(runtime, digit); };
+  decisionKeys.onDigitUp = [&](int digit, double heldFor) { return digitReleaseRule(runtime, digit, heldFor); };
   decisionKeys.onCockpitShortcut = [] { say(QStringLiteral("cockpit shortcut")); };
   decisionKeys.wantedKeys = [&] { return runtime.wantedDecisionKeys(); };
   runtime.onTicked = [&] { decisionKeys.refreshGrabs(); };
