@@ -11,6 +11,7 @@
 
 #include "../fuzz_qt_app.h"
 #include "gateways/card_model_menu.h"
+#include "kit/text/outside_text.h"
 #include "gateways/gateway_model_cache.h"
 #include "gateways/gateway_payloads.h"
 #include "gateways/gateway_probe_reading.h"
@@ -39,7 +40,7 @@ struct RouterCache {
 };
 
 void checkMenuText(const QString& text) {
-  const QString escaped = CardModelMenu::menuText(text);
+  const QString escaped = OutsideText::menuText(text);
   for (qsizetype i = 0; i < escaped.size(); ++i) {
     const char16_t c = escaped.at(i).unicode();
     if (c < 0x20 || c == 0x7F) std::abort();
