@@ -11,7 +11,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/toaster.h"
-#include "kit/widgets/field_selection.h"
+#include "kit/widgets/keyboard/field_selection.h"
 
 SessionRenameSheet::SessionRenameSheet(SessionCard card, SessionsStore* store, QWidget* parent)
     : QDialog(parent), card_(std::move(card)), store_(store) {

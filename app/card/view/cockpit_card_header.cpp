@@ -47,7 +47,7 @@
 #include "cockpit/card_registry.h"
 #include "vault/user_stores.h"
 #include "kit/text/outside_text.h"
-#include "kit/widgets/field_selection.h"
+#include "kit/widgets/keyboard/field_selection.h"
 
 namespace {
 

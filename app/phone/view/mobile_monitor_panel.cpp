@@ -12,7 +12,7 @@
 #include "kit/theme.h"
 #include "phone/view/mobile_monitor_grip.h"
 #include "phone/view/mobile_monitor_header.h"
-#include "kit/widgets/window_keys.h"
+#include "kit/widgets/keyboard/window_keys.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "phone/mobile_pairing_token.h"
 #include "phone/mobile_server.h"
 #include "phone/qr_code.h"
-#include "kit/widgets/window_keys.h"
+#include "kit/widgets/keyboard/window_keys.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
 #include "settings/permissions_center.h"
-#include "kit/widgets/window_keys.h"
+#include "kit/widgets/keyboard/window_keys.h"
 
 PermissionsWindowController::PermissionsWindowController(QObject* parent) : QObject(parent) {}
 

@@ -13,7 +13,7 @@
 #include "kit/localization_manager.h"
 #include "kit/text/text_lines.h"
 #include "kit/theme.h"
-#include "kit/widgets/field_selection.h"
+#include "kit/widgets/keyboard/field_selection.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/superficie_de_clique.h"
 

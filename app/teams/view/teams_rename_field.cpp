@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 
 #include "kit/display_fonts.h"
-#include "kit/widgets/field_selection.h"
+#include "kit/widgets/keyboard/field_selection.h"
 
 TeamsRenameField::TeamsRenameField(QWidget* parent) : QLineEdit(parent) {
   setObjectName(QStringLiteral("teamsRenameField"));

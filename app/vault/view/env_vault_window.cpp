@@ -8,7 +8,7 @@
 #include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
 #include "vault/view/env_vault_view.h"
-#include "kit/widgets/window_keys.h"
+#include "kit/widgets/keyboard/window_keys.h"
 
 EnvVaultWindow::EnvVaultWindow(EnvVaultView* view)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),

@@ -14,7 +14,7 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
-#include "kit/widgets/field_selection.h"
+#include "kit/widgets/keyboard/field_selection.h"
 
 ForkWorktreeSheet::ForkWorktreeSheet(const QString& sessionName, const GitRepo& repo, const QString& baseBranch,
                                      QWidget* parent)

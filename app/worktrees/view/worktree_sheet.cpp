@@ -21,7 +21,7 @@
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
 #include "kit/theme.h"
-#include "kit/widgets/field_selection.h"
+#include "kit/widgets/keyboard/field_selection.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "kit/widgets/elided_label.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbol_view.h"
-#include "kit/widgets/field_selection.h"
+#include "kit/widgets/keyboard/field_selection.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/sheet_layout.h"
 #include "worktrees/view/worktree_sheet_parts.h"
-#include "kit/widgets/field_selection.h"
+#include "kit/widgets/keyboard/field_selection.h"
 
 NavigatorNameSheet::NavigatorNameSheet(const QString& titleKey, const QString& confirmKey, const QString& draft,
                                        QWidget* parent)

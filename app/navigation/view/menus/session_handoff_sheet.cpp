@@ -16,7 +16,7 @@
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/sheet_layout.h"
 #include "worktrees/view/worktree_sheet_parts.h"
-#include "kit/widgets/field_selection.h"
+#include "kit/widgets/keyboard/field_selection.h"
 
 SessionHandoffSheet::SessionHandoffSheet(const QString& sessionName, bool hasFullContext,
                                          std::optional<Worktree> worktree, AgentSessionContinuationMode mode,

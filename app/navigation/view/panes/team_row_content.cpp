@@ -15,7 +15,7 @@
 #include "kit/widgets/symbols.h"
 #include "kit/navigator_hint_center.h"
 #include "navigation/view/navigator_disclosure.h"
-#include "kit/widgets/field_selection.h"
+#include "kit/widgets/keyboard/field_selection.h"
 
 // The team's colour as a 9-point circle in a 15 × 20 frame; the faded default without a colour.
 class TeamSwatch : public QWidget {

@@ -11,7 +11,7 @@
 #include "navigation/view/workbench/worktree_name_label.h"
 #include "navigation/view/workbench/worktree_rename_field.h"
 #include "kit/text/outside_text.h"
-#include "kit/widgets/field_selection.h"
+#include "kit/widgets/keyboard/field_selection.h"
 
 WorktreeRowContent::WorktreeRowContent(const WorktreeRowLook& look, Actions actions, const QString& draft, bool focus,
                                        QWidget* parent)

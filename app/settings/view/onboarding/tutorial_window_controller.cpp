@@ -9,7 +9,7 @@
 #include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
 #include "settings/view/onboarding/tutorial_view.h"
-#include "kit/widgets/window_keys.h"
+#include "kit/widgets/keyboard/window_keys.h"
 
 TutorialWindowController::TutorialWindowController(QObject* parent) : QObject(parent) {}
 

@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QShortcut>
 
-#include "kit/widgets/button_keys.h"
+#include "kit/widgets/keyboard/button_keys.h"
 
 WizardWindow::WizardWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {

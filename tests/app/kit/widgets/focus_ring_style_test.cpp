@@ -2,7 +2,7 @@
 // plain by a style sheet and an auto-raised tool button each show accent pixels once Tab brings
 // the focus to them, and none when a click gave it.
 
-#include "kit/widgets/focus_ring_style.h"
+#include "kit/widgets/keyboard/focus_ring_style.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // focused button of any kind, and in a window that asked for it the default button when the focus
 // is on something that does not take Return.
 
-#include "kit/widgets/button_keys.h"
-#include "kit/widgets/window_keys.h"
+#include "kit/widgets/keyboard/button_keys.h"
+#include "kit/widgets/keyboard/window_keys.h"
 
 #include <gtest/gtest.h>
 

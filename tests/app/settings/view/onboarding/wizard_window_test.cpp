@@ -22,7 +22,7 @@
 #include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
-#include "kit/widgets/button_keys.h"
+#include "kit/widgets/keyboard/button_keys.h"
 #include "markdown/view/markdown_text.h"
 #include "settings/onboarding/wizard_flow.h"
 #include "settings/permissions_center.h"

@@ -1,4 +1,4 @@
-#include "kit/widgets/button_keys.h"
+#include "kit/widgets/keyboard/button_keys.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "kit/widgets/field_selection.h"
+#include "kit/widgets/keyboard/field_selection.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "kit/widgets/focus_ring_style.h"
+#include "kit/widgets/keyboard/focus_ring_style.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "kit/widgets/window_keys.h"
+#include "kit/widgets/keyboard/window_keys.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
