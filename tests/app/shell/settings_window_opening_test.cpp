@@ -34,6 +34,7 @@
 #include "shell/desktop_permission_sources.h"
 #include "shell/login_item.h"
 #include "shell/settings_window_opener.h"
+#include "shell_window_test.h"
 #include "support/test_env.h"
 #include "support/toast_watch.h"
 #include "voice/speech_permission_probe.h"
@@ -41,24 +42,7 @@
 
 namespace {
 
-class SettingsWindowOpeningTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
-    QSettings().clear();
-    qputenv("AMBREL_VIDEO_DEVICE_DIR", noVideoDevices_.path().toUtf8());
-    LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
-  }
-  void TearDown() override {
-    qunsetenv("AMBREL_VIDEO_DEVICE_DIR");
-    DockPresence::release(DockPresence::Holder::settingsWindow);
-    LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
-  }
-
-  QTemporaryDir noHelper_;
-  QTemporaryDir noVideoDevices_;
-};
+class SettingsWindowOpeningTest : public ShellWindowTest {};
 
 TEST_F(SettingsWindowOpeningTest, TheOpenerShowsOneWindowBoundToTheContainersSettings) {
   AppContainer container(noHelper_.path());

@@ -26,6 +26,7 @@
 #include "shell/app_container.h"
 #include "shell/onboarding_opener.h"
 #include "shell/settings_window_opener.h"
+#include "shell_window_test.h"
 #include "support/test_env.h"
 #include "vault/env_vault_crypto.h"
 #include "vault/env_vault_store.h"
@@ -45,29 +46,21 @@ class FieldContent : public MobileMonitorContent {
   QLineEdit* field_ = new QLineEdit;
 };
 
-class WindowCloseKeysTest : public ::testing::Test {
+class WindowCloseKeysTest : public ShellWindowTest {
  protected:
   void SetUp() override {
-    QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
-    QSettings().clear();
-    qputenv("AMBREL_VIDEO_DEVICE_DIR", noVideoDevices_.path().toUtf8());
-    LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
+    ShellWindowTest::SetUp();
     QDir().mkpath(testenv::home() + "/vaults");
     EnvVaultStore::setFileOverride(testenv::home() + "/vaults/vaults.enc.json");
     EnvVaultCrypto::setKeyOverride(QByteArray(32, '\x2a'));
   }
   void TearDown() override {
-    qunsetenv("AMBREL_VIDEO_DEVICE_DIR");
     EnvVaultStore::setFileOverride(std::nullopt);
     EnvVaultCrypto::setKeyOverride(std::nullopt);
-    for (const auto holder : {DockPresence::Holder::settingsWindow, DockPresence::Holder::tutorialWindow,
-                              DockPresence::Holder::vaultWindow})
+    for (const auto holder : {DockPresence::Holder::tutorialWindow, DockPresence::Holder::vaultWindow})
       DockPresence::release(holder);
+    ShellWindowTest::TearDown();
   }
-
-  QTemporaryDir noHelper_;
-  QTemporaryDir noVideoDevices_;
 };
 
 // Where the keyboard is in `window`: its focus widget, else the window itself.
