@@ -289,7 +289,10 @@ TEST(HttpServer, AtACapTheOldestUntrustedConnectionMakesRoomAndTrustedOnesStay) 
     if (c.closed < held.size()) {
       EXPECT_TRUE(testenv::waitUntil([&] { return held[c.closed]->closedByServer(); }));
     }
-    EXPECT_EQ(echo.server.openConnections(), c.open);
+    // The place is given back as the old connection is closed and taken by the newcomer just
+    // after: the count is waited for, not read once.
+    EXPECT_TRUE(testenv::waitUntil([&] { return echo.server.openConnections() == c.open; }))
+        << echo.server.openConnections();
     EXPECT_FALSE(held.back()->closedByServer()) << "the newcomer stays";
   }
   for (const std::size_t kept : {0, 4, 5, 6, 7}) EXPECT_FALSE(held[kept]->closedByServer()) << kept;
