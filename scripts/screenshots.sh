@@ -62,6 +62,7 @@ fi
 work=$(mktemp -d -t ambrel-shots.XXXXXX)
 cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 home=$work/home
 mkdir -p "$home"/{.config,.cache,.local/share,.local/state} "$work"/{tmp,set} && mkdir -m 700 "$work/run"
 export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share \

@@ -81,11 +81,12 @@ window() {
   done
   echo "$id"
 }
-# Saves the top $3 pixels of the screen (1000 by default) as picture $1, at most $2 pixels wide.
+# Saves $3 pixels of the screen's height (1000 by default) from row $4 (0 by default) as picture $1,
+# at most $2 pixels wide.
 shot() {
-  local name=$1 width=$2 height=${3:-1000} raw=$work/$1-raw.png
+  local name=$1 width=$2 height=${3:-1000} top=${4:-0} raw=$work/$1-raw.png
   sleep 1.5  # the last repaint lands
-  import -window root -crop "1600x$height+0+0" +repage "$raw"
+  import -window root -crop "1600x$height+0+$top" +repage "$raw"
   shrink "$raw" "$name" "$width"
 }
 # Writes picture $1 as $2.png of the set, at most $3 pixels wide, in few colours.
@@ -203,15 +204,14 @@ placed_pairing_state() {
     sleep 0.3
   done
 }
-# Wakes a restored card with a click on its row, then types a command into its shell (none: $2 empty).
+# Wakes restored card $1 with a click on its row, the $2th card woken: once $2 terminals were
+# mounted (a card may mount its own before the click), types command $3 into its shell, if any.
 wake_and_type() {
-  local seen
-  seen=$(count terminal_mounted)
   click_rect "$(card_row "$1")"
-  wait_event terminal_mounted "$seen" >/dev/null
+  wait_event terminal_mounted $(($2 - 1)) >/dev/null
   sleep 1
-  [ -n "${2:-}" ] || return 0
-  xdotool type --delay 30 "$2"
+  [ -n "${3:-}" ] || return 0
+  xdotool type --delay 30 "$3"
   xdotool key Return
 }
 
@@ -220,10 +220,10 @@ menu=$(open_menu)
 click_at "$(field "$menu" cockpitButton)"
 window Cockpit >/dev/null
 wait_match navigator_rows "card3-title=" >/dev/null
-wake_and_type api
-wake_and_type docs
-wake_and_type build "git status --short"
-wake_and_type logs "git log --oneline --stat"
+wake_and_type api 1
+wake_and_type docs 2
+wake_and_type build 3 "git status --short"
+wake_and_type logs 4 "git log --oneline --stat"
 click_at "$(field "$(wait_match workbench_centre 'backToGrid="[0-9]')" backToGrid)"
 shot cockpit 1000
 
@@ -266,6 +266,9 @@ xdotool windowsize --sync "$cockpit" "$WIDTH" "$HEIGHT"
 menu=$(open_menu)
 click_at "$(field "$menu" usageButton)"
 sleep 3
+# The panel stands in the middle of the screen; the pictures show the screen's top.
+for panel in $(xdotool search --name '^Ambrel Usage$' 2>/dev/null); do xdotool windowmove "$panel" x 60; done
+sleep 1
 shot usage 1000
 xdotool key Escape
 
