@@ -218,7 +218,7 @@ wake_and_type() {
 # 1. The cockpit: the tray menu's cockpit button, the four cards woken, the shells busy, the grid.
 menu=$(open_menu)
 click_at "$(field "$menu" cockpitButton)"
-window Cockpit >/dev/null
+cockpit=$(window Cockpit)
 wait_match navigator_rows "card3-title=" >/dev/null
 wake_and_type api 1
 wake_and_type docs 2
@@ -241,6 +241,12 @@ seen=$(count hook_request)
 pawlet=$!
 pids+=("$pawlet")
 wait_event hook_request "$seen" >/dev/null
+# The prompt stands at the foot of the screen; the pictures show its top 1000 pixels.
+sleep 1
+for panel in $(xdotool search --onlyvisible --name '^Ambrel Decision$' 2>/dev/null); do
+  eval "$(xdotool getwindowgeometry --shell "$panel")"
+  xdotool windowmove "$panel" x $((976 - HEIGHT))
+done
 shot prompt 1000
 xdotool key Escape
 wait "$pawlet" 2>/dev/null || true
@@ -248,16 +254,17 @@ wait "$pawlet" 2>/dev/null || true
 # 3. The workbench's source control: the right panel's second route beside the grid.
 click_at "$(field "$(wait_match explorer_panel 'route:sourceControl="[0-9]')" route:sourceControl)"
 wait_event source_control_panel >/dev/null
+xdotool windowactivate --sync "$cockpit"  # its title bar as a focused window's, in every run
 shot workbench 1000
 
 # 4. The Report tab, its window grown to the screen's height to show the day down to its tables.
 tabs=$(wait_match cockpit_tabs 'report="[0-9]')
-cockpit=$(window Cockpit)
 eval "$(xdotool getwindowgeometry --shell "$cockpit")"
 xdotool windowsize --sync "$cockpit" 1600 1265
 seen=$(count report_published)
 click_at "$(field "$tabs" report)"
 wait_event report_published "$seen" >/dev/null
+xdotool windowactivate --sync "$cockpit"
 shot report 1000 1300
 click_at "$(field "$tabs" workbench)"
 xdotool windowsize --sync "$cockpit" "$WIDTH" "$HEIGHT"
@@ -299,7 +306,7 @@ done
 
 # 8. The phone page with a request pending: the cockpit's "qrcode" button opens the pairing window,
 # whose switch starts the server; a paired phone's browser loads the page with the token.
-xdotool windowactivate --sync "$(window Cockpit)"
+xdotool windowactivate --sync "$cockpit"
 click_at "$(field "$(wait_match cockpit_tabs 'qrcode="[0-9]')" qrcode)"
 click_at "$(field "$(placed_pairing_state)" switch)"
 wait_match mobile_pairing_state 'running="1"' >/dev/null
