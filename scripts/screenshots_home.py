@@ -6,7 +6,7 @@ Every date is reckoned back from one instant (--now, seconds since 1970, UTC), t
 the app at, so that the same instant makes the same pictures.
 
 Usage: screenshots_home.py --home HOME --repo REPO --screens FOLDER --now SECONDS
-Prints the ids of the cockpit's two agent sessions as shell assignments (api=…, docs=…).
+Prints the session ids of the cockpit's two agents, "api" and "docs", on one line.
 """
 
 import argparse
@@ -216,7 +216,7 @@ def seed(home, repo, screens, now):
     log.write()
 
     write_screens(screens)
-    print(f"api={API}\ndocs={DOCS}")
+    print(API, DOCS)
 
 
 # What the two agent cards show: an ordinary conversation, as the agent's terminal draws it.

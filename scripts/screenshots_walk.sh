@@ -144,8 +144,9 @@ git -C "$repo" add -A
 git -C "$repo" -c user.name=Ana -c user.email=ana@example.invalid commit -q -m "Start the demo"
 printf 'int main() {\n  return run();\n}\n' >"$repo/src/main.cpp"
 printf 'int run() { return 0; }\n' >"$repo/src/run.cpp"
-eval "$(python3 "$root/scripts/screenshots_home.py" --home "$HOME" --repo "$repo" --screens "$work/screens" \
-  --now "$instant_seconds")"
+ids=$(python3 "$root/scripts/screenshots_home.py" --home "$HOME" --repo "$repo" --screens "$work/screens" \
+  --now "$instant_seconds")
+read -r api docs <<<"$ids"  # the session ids of the cockpit's two agents
 cat >"$HOME/.ambrel/cockpit.json" <<EOF
 {"layout": "four", "slots": [
   {"name": "api", "cwd": "$repo", "resume": "$api"},
