@@ -231,6 +231,19 @@ void sayWindowSize() {
   say("fake-claude winsize " + std::to_string(size.ws_row) + "x" + std::to_string(size.ws_col) + "\r\n");
 }
 
+// The screen a session named `name` shows in place of its ready line: the text of
+// `$FAKE_CLAUDE_SCREENS/<name>.txt`, its line feeds as CR LF, after clearing the terminal; empty when
+// the variable, the name or the file is missing. Pictures of the app show a conversation with it.
+std::string sessionScreen(const std::string& name) {
+  const char* folder = std::getenv("FAKE_CLAUDE_SCREENS");
+  if (!folder || !*folder || name.empty() || name.find('/') != std::string::npos) return {};
+  const std::string text = readFile(std::string(folder) + "/" + name + ".txt");
+  if (text.empty()) return {};
+  std::string screen = "\x1b[H\x1b[2J";
+  for (char c : text) screen += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return screen;
+}
+
 // Writes `bytes` bytes of output in lines of 64, then a closing line: a load for relays.
 void flood(long long bytes) {
   std::string block;
@@ -359,7 +372,9 @@ int main(int argc, char** argv) {
   resize.sa_handler = onResize;  // no SA_RESTART: the read below returns to print the size
   sigemptyset(&resize.sa_mask);
   ::sigaction(SIGWINCH, &resize, nullptr);
-  say("fake-claude ready\r\n");
+  // A session with a screen draws it again at each resize, as a full-screen agent does.
+  const std::string screen = sessionScreen(session.name);
+  say(screen.empty() ? std::string("fake-claude ready\r\n") : screen);
   if (envFlag("FAKE_CLAUDE_BRACKETED")) say("\x1b[?2004h");
 
   const std::string inputLog = records + "/" + pid + ".input";
@@ -372,7 +387,8 @@ int main(int argc, char** argv) {
     if (::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) break;
     if (gResized) {
       gResized = 0;
-      sayWindowSize();
+      if (screen.empty()) sayWindowSize();
+      else say(screen);
     }
     for (size_t i = watched.size(); i-- > 1;) {
       if (!(watched[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;

@@ -320,6 +320,41 @@ TEST_F(CockpitSessionTest, SleepAndWakeGiveAFreshEmulatorAndProcess) {
   card->stop();
 }
 
+// The stand-in draws the screen kept for its session's name in place of its ready line, and draws
+// it again at a resize, as a full-screen agent does; a name without a screen keeps the ready line.
+TEST_F(CockpitSessionTest, AStandInDrawsTheScreenKeptForItsNameAgainAtEachResize) {
+  const QString screens = testenv::home() + QStringLiteral("/screens");
+  ASSERT_TRUE(QDir().mkpath(screens));
+  QFile screen(screens + QStringLiteral("/api.txt"));
+  ASSERT_TRUE(screen.open(QIODevice::WriteOnly));
+  screen.write("> Add retries to the client\n\nDone: the tests pass\n");
+  screen.close();
+  setEnv("FAKE_CLAUDE_SCREENS", screens.toUtf8());
+  struct Case {
+    const char* name;
+    bool drawn;
+  };
+  for (const Case& c : {Case{"api", true}, Case{"docs", false}}) {
+    SCOPED_TRACE(c.name);
+    CockpitSession::Creation creation;
+    creation.name = QString::fromLatin1(c.name);
+    auto card = makeCard(creation);
+    card->start();
+    ASSERT_EQ(card->state().kind, Kind::running);
+    const QString first = c.drawn ? QStringLiteral("Done: the tests pass") : QStringLiteral("fake-claude ready");
+    ASSERT_TRUE(eventually([&] { return screenText(*card).contains(first); })) << screenText(*card).toStdString();
+    // The resize is handled before the marker typed after it is echoed.
+    card->terminal()->resize(20, 70);
+    card->terminal()->sendText(QStringLiteral("zq"));
+    ASSERT_TRUE(eventually([&] { return screenText(*card).contains(QStringLiteral("zq")); }));
+    const QString text = screenText(*card);
+    EXPECT_EQ(text.contains(QStringLiteral("winsize 20x70")), !c.drawn) << text.toStdString();
+    EXPECT_EQ(text.contains(QStringLiteral("> Add retries to the client")), c.drawn) << text.toStdString();
+    EXPECT_EQ(text.contains(QStringLiteral("fake-claude ready")), !c.drawn) << text.toStdString();
+    card->stop();
+  }
+}
+
 TEST_F(CockpitSessionTest, GuardHoldsModelUntilConfirmed) {
   CockpitSession::Creation creation;
   creation.ambrel = supervisedConfig();

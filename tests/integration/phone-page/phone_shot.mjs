@@ -4,7 +4,8 @@
 // (scripts/screenshots.sh); prints "saved <file>" or why it could not.
 //
 // Usage: node phone_shot.mjs '<json>' with base, token, cards (how many at least), needle (text of the
-// pending request's summary), out (the PNG to write), scale (device pixels per CSS pixel).
+// pending request's summary), out (the PNG to write), scale (device pixels per CSS pixel) and, when
+// given, now (milliseconds since 1970: the page's clock stands there, as the app's does).
 import { chromium } from 'playwright-core';
 import { phonePage, settledButton } from './phone_checks.mjs';
 
@@ -18,7 +19,8 @@ const browser = await chromium.launch({
 });
 const pageErrors = [];
 const address = `${config.base}/?token=${encodeURIComponent(config.token)}`;
-const page = await phonePage({ browser, guard: async () => {}, address, pageErrors }, SIZE, config.scale || 1);
+const fixClock = async (context) => { if (config.now) await context.clock.setFixedTime(config.now); };
+const page = await phonePage({ browser, guard: fixClock, address, pageErrors }, SIZE, config.scale || 1);
 
 let why = '';
 const live = await page.waitForFunction((n) => document.querySelectorAll('#raceWrap .race-row').length >= n &&
