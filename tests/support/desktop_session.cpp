@@ -60,6 +60,7 @@ QString DesktopSession::startServer(int width, int height) {
   if (!testenv::waitUntil([&] { return xvfb_->canReadLine(); }, std::chrono::seconds(15)))
     return QStringLiteral("Xvfb named no display");
   display_ = QLatin1Char(':') + QString::fromUtf8(xvfb_->readLine()).trimmed();
+  width_ = width;
   completeFirstRun(QDir::homePath());
   return {};
 }
@@ -143,8 +144,7 @@ QString DesktopSession::findWindow(const QString& name, int timeoutMs) const {
       [&] {
         id = run("xdotool", {"search", "--onlyvisible", "--name", name}).section('\n', 0, 0);
         if (id.isEmpty() && sinceMapAsked.elapsed() > 5000) {
-          for (const QString& hidden : run("xdotool", {"search", "--name", name}).split('\n', Qt::SkipEmptyParts))
-            run("xdotool", {"windowmap", hidden});
+          mapHiddenWindows(name);
           sinceMapAsked.restart();
         }
         return !id.isEmpty();
@@ -169,6 +169,12 @@ QString DesktopSession::describe() const {
                  .arg(window, run("xdotool", {"getwindowname", window}),
                       run("xwininfo", {"-id", window}).section(QStringLiteral("Map State: "), 1).section('\n', 0, 0));
   return lines.join('\n');
+}
+
+void DesktopSession::mapHiddenWindows(const QString& name) const {
+  for (const QString& window : run("xdotool", {"search", "--name", name}).split('\n', Qt::SkipEmptyParts))
+    if (!run("xwininfo", {"-id", window}).contains(QStringLiteral("Map State: IsViewable")))
+      run("xdotool", {"windowmap", window});
 }
 
 std::optional<QRect> DesktopSession::geometry(const QString& window) const {
@@ -233,9 +239,15 @@ namespace overlaytest {
 
 QPoint trayIconCentre(const DesktopSession& desktop, std::chrono::milliseconds deadline) {
   std::vector<QPoint> icon;
+  QElapsedTimer sinceMapAsked;
+  sinceMapAsked.start();
   testenv::waitUntil(
       [&] {
-        icon = colorBands(desktop.screenshot(), QRect(880, 0, 400, 40), QColor(200, 122, 30), 30, 4);
+        icon = colorBands(desktop.screenshot(), QRect(desktop.width() - 400, 0, 400, 40), QColor(200, 122, 30), 30, 4);
+        if (icon.empty() && sinceMapAsked.elapsed() > 10000) {
+          desktop.mapHiddenWindows(QStringLiteral("^panel$"));
+          sinceMapAsked.restart();
+        }
         return !icon.empty();
       },
       deadline);

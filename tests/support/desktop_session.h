@@ -35,6 +35,7 @@ class DesktopSession {
   // a value already there is kept.
   static void completeFirstRun(const QString& home);
   const QString& display() const { return display_; }
+  int width() const { return width_; }
   QProcessEnvironment environment() const;
 
   // Runs a program on the desktop and returns its standard output (trimmed).
@@ -57,6 +58,10 @@ class DesktopSession {
   // The first visible window with this title, waiting for it to appear: a sanitized client can
   // take tens of seconds to map its first window on a busy machine.
   QString findWindow(const QString& name, int timeoutMs = 60000) const;
+  // Asks every window of this title that is not viewable to map again. On a busy machine a
+  // window's map has been seen to go unanswered for minutes: a top-level client's under openbox,
+  // and trayer's "panel" with the app's icon already embedded in it.
+  void mapHiddenWindows(const QString& name) const;
   // For a failure's message: whether the server and window manager still run, the launched
   // programs that ended (with their error output), and the titles of every window.
   QString describe() const;
@@ -71,6 +76,7 @@ class DesktopSession {
   QString startServer(int width, int height);
 
   QString display_;
+  int width_ = 0;
   std::unique_ptr<QProcess> xvfb_;
   std::unique_ptr<QProcess> wm_;
   std::vector<std::unique_ptr<QProcess>> launched_;
@@ -83,8 +89,9 @@ class DesktopSession {
 std::vector<QPoint> colorBands(const QImage& image, const QRect& region, const QColor& color, int tolerance = 3,
                                int minRun = 10, int minLines = 1);
 
-// The docked tray icon's centre, once its amber shows at the top right of the 1600-wide test
-// screen under trayer; (-1, -1) when it did not show within `deadline`.
+// The docked tray icon's centre, once its amber shows in the top right 400 x 40 of the screen under
+// trayer; (-1, -1) when it did not show within `deadline`. While it does not show, trayer's panel
+// is asked to map again every 10 s (see DesktopSession::mapHiddenWindows).
 QPoint trayIconCentre(const DesktopSession& desktop, std::chrono::milliseconds deadline);
 
 }  // namespace overlaytest

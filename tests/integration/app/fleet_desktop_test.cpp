@@ -44,6 +44,9 @@ class FleetDesktop : public ::testing::Test {
         if (!app->waitForFinished(10000)) app->kill();
         app->waitForFinished(5000);
       }
+    // The next test of this process starts from a home without the app's state.
+    QDir(QDir::homePath() + QStringLiteral("/.ambrel")).removeRecursively();
+    QDir(QDir::homePath() + QStringLiteral("/.config/Ambrel")).removeRecursively();
   }
   QProcess* startApp() {
     QProcessEnvironment env = desktop_.environment();
@@ -103,6 +106,13 @@ class FleetDesktop : public ::testing::Test {
     if (window.isEmpty()) return std::nullopt;
     window_ = window;
     return desktop_.geometry(window);
+  }
+
+  // For a failure's message: the pointer, the monitor's window and every window of the desktop.
+  std::string whereThingsAre() const {
+    return (desktop_.run(QStringLiteral("xdotool"), {"getmouselocation"}) + QStringLiteral("\nmonitor window ") + window_ +
+            QLatin1Char('\n') + desktop_.describe())
+        .toStdString();
   }
 
   DesktopSession desktop_;
@@ -172,7 +182,7 @@ TEST_F(FleetDesktop, TheMenuShowsItAtTheLeftEdgeWithoutTheFocusAndADragIsKeptAcr
       return dropped && dropped->x() > docked->x() + 200 && x && std::abs(*x - dropped->x()) <= 2;
     }, std::chrono::seconds(15));
   }, kFleetDeadline)) << "the spine dragged away from the edge, and its frame stored: " << (dropped ? dropped->x() : -1) << " "
-                      << storedX().value_or(-1);
+                      << storedX().value_or(-1) << "\n" << whereThingsAre();
   const QJsonArray frame = cockpitFile().value(QStringLiteral("fleetMonitorFrame")).toArray();
   ASSERT_EQ(frame.size(), 4);
   EXPECT_NEAR(frame[0].toDouble(), dropped->x(), 2);
@@ -217,9 +227,11 @@ TEST_F(FleetDesktop, HoverOpensTheBodyAndTheOrientationTurnsTheSpine) {
 
   // The pointer onto the spine; moved off and on again every 10 s, as a person would, when the
   // spine had just been mapped and a busy machine let the entry go by.
+  // At the spine where it lies now: the app may still be placing it when it is first found.
   const auto pointAtSpine = [&] {
+    const QPoint at = desktop_.geometry(window_).value_or(*docked).center();
     desktop_.run(QStringLiteral("xdotool"), {"mousemove", "900", "600"});
-    desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(docked->center().x()), QString::number(docked->center().y())});
+    desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()), QString::number(at.y())});
     return std::chrono::steady_clock::now();
   };
   auto pointed = pointAtSpine();
@@ -229,7 +241,7 @@ TEST_F(FleetDesktop, HoverOpensTheBodyAndTheOrientationTurnsTheSpine) {
     if (open && open->width() > docked->width() + 100) return true;
     if (std::chrono::steady_clock::now() - pointed > std::chrono::seconds(10)) pointed = pointAtSpine();
     return false;
-  }, kFleetDeadline)) << "the body opens beside the spine: " << (open ? open->width() : -1);
+  }, kFleetDeadline)) << "the body opens beside the spine: " << (open ? open->width() : -1) << "\n" << whereThingsAre();
   EXPECT_EQ(open->x(), docked->x()) << "it opens to the right of a spine docked at the left";
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", "900", "600"});
   std::optional<QRect> closed;

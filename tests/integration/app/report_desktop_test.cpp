@@ -90,16 +90,11 @@ TEST(ReportDesktop, TheProbeMeasuresTheCockpitTimeTheAppRecorded) {
     }
   });
 
-  std::vector<QPoint> icon;
-  ASSERT_TRUE(testenv::waitUntil(
-      [&] {
-        icon = overlaytest::colorBands(desktop.screenshot(), QRect(880, 0, 400, 40), QColor(200, 122, 30), 30, 4);
-        return !icon.empty();
-      },
-      kReportDeadline));
+  const QPoint icon = overlaytest::trayIconCentre(desktop, kReportDeadline);
+  ASSERT_GE(icon.x(), 0) << desktop.describe().toStdString();
   const auto openMenu = [&] {
     const int before = menuShownCount();
-    desktop.click(icon.front().x(), icon.front().y());
+    desktop.click(icon.x(), icon.y());
     return testenv::waitUntil([&] { return menuShownCount() > before; }, kReportDeadline);
   };
 
@@ -308,16 +303,11 @@ TEST(ReportDesktop, TheReportTabShowsEverySectionAndFollowsItsBar) {
       if (!app.waitForFinished(10000)) app.kill();
     }
   });
-  std::vector<QPoint> icon;
-  ASSERT_TRUE(testenv::waitUntil(
-      [&] {
-        icon = overlaytest::colorBands(desktop.screenshot(), QRect(1200, 0, 400, 40), QColor(200, 122, 30), 30, 4);
-        return !icon.empty();
-      },
-      kReportDeadline));
+  const QPoint icon = overlaytest::trayIconCentre(desktop, kReportDeadline);
+  ASSERT_GE(icon.x(), 0) << desktop.describe().toStdString();
   ASSERT_TRUE(testenv::waitUntil([&] {
     const int before = menuShownCount();
-    desktop.click(icon.front().x(), icon.front().y());
+    desktop.click(icon.x(), icon.y());
     return testenv::waitUntil([&] { return menuShownCount() > before; }, std::chrono::seconds(5));
   }, kReportDeadline));
   const QPoint cockpit = menuControl(QStringLiteral("cockpitButton"));

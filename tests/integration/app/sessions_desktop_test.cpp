@@ -132,22 +132,16 @@ class SessionsDesktop : public ::testing::Test {
 
   // Tray icon, menu, cockpit button, Sessions tab: the view's first line with `cards` cards.
   QString openSessionsTab(int cards) {
-    std::vector<QPoint> icon;
-    const bool docked = testenv::waitUntil(
-        [&] {
-          icon = overlaytest::colorBands(desktop_.screenshot(), QRect(1200, 0, 400, 40), QColor(200, 122, 30), 30, 4);
-          return !icon.empty();
-        },
-        kSessionsDeadline);
-    if (!docked) return {};
+    const QPoint icon = overlaytest::trayIconCentre(desktop_, kSessionsDeadline);
+    if (icon.x() < 0) return {};
     qsizetype seen = linesOf(QStringLiteral("menu_shown")).size();
     auto lastClick = std::chrono::steady_clock::now();
-    desktop_.click(icon.front().x(), icon.front().y());
+    desktop_.click(icon.x(), icon.y());
     testenv::waitUntil(
         [&] {
           if (linesOf(QStringLiteral("menu_shown")).size() > seen) return true;
           if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(10)) {
-            desktop_.click(icon.front().x(), icon.front().y());
+            desktop_.click(icon.x(), icon.y());
             lastClick = std::chrono::steady_clock::now();
           }
           return false;

@@ -272,26 +272,21 @@ TEST_F(ShellDesktop, TrayAppIsOneInstanceShowsPendingAndReleasesWhenThePromptIsO
       },
       kDeadline));
   // The icon is docked in the tray at the top right: its amber shows there.
-  std::vector<QPoint> icon;
-  ASSERT_TRUE(testenv::waitUntil(
-      [&] {
-        icon = overlaytest::colorBands(desktop_.screenshot(), QRect(880, 0, 400, 40), QColor(200, 122, 30), 30, 4);
-        return !icon.empty();
-      },
-      kDeadline));
+  const QPoint icon = overlaytest::trayIconCentre(desktop_, kDeadline);
+  ASSERT_GE(icon.x(), 0) << desktop_.describe().toStdString();
   EXPECT_EQ(runPawlet({"--status"}).exitCode, 0);
 
   // A click on the icon opens the menu just below it; a second click closes it for good.
-  desktop_.click(icon.front().x(), icon.front().y());
+  desktop_.click(icon.x(), icon.y());
   const QString opened = waitForEvent(QStringLiteral("menu_shown"));
   ASSERT_FALSE(opened.isEmpty()) << debugLog().toStdString();
   EXPECT_EQ(field(opened, QStringLiteral("pending")), QStringLiteral("No Pending Decisions"));
   const QRect panel = rect(field(opened, QStringLiteral("window")));
-  EXPECT_GT(panel.top(), icon.front().y());
+  EXPECT_GT(panel.top(), icon.y());
   EXPECT_LT(panel.top(), 80);
   EXPECT_LE(panel.right(), 1280);
   EXPECT_GE(panel.width(), 440);
-  desktop_.click(icon.front().x(), icon.front().y());
+  desktop_.click(icon.x(), icon.y());
   ASSERT_FALSE(waitForEvent(QStringLiteral("menu_hidden")).isEmpty()) << debugLog().toStdString();
   QElapsedTimer sinceClosed;
   sinceClosed.start();

@@ -112,22 +112,16 @@ class TeamsDesktop : public ::testing::Test {
   // Opens the tray menu (clicked again every 10 s, as a person would on a busy machine) and
   // returns its "menu_shown" line.
   QString openMenu() {
-    std::vector<QPoint> icon;
-    if (!testenv::waitUntil(
-            [&] {
-              icon = overlaytest::colorBands(desktop_.screenshot(), QRect(kScreenWidth - 400, 0, 400, 40), QColor(200, 122, 30), 30, 4);
-              return !icon.empty();
-            },
-            kTeamsDeadline))
-      return {};
+    const QPoint icon = overlaytest::trayIconCentre(desktop_, kTeamsDeadline);
+    if (icon.x() < 0) return {};
     const qsizetype before = debuglog::events(QStringLiteral("menu_shown")).size();
     auto lastClick = std::chrono::steady_clock::now();
-    desktop_.click(icon.front().x(), icon.front().y());
+    desktop_.click(icon.x(), icon.y());
     const bool shown = testenv::waitUntil(
         [&] {
           if (debuglog::events(QStringLiteral("menu_shown")).size() > before) return true;
           if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(10)) {
-            desktop_.click(icon.front().x(), icon.front().y());
+            desktop_.click(icon.x(), icon.y());
             lastClick = std::chrono::steady_clock::now();
           }
           return false;

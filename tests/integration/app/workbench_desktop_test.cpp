@@ -91,14 +91,8 @@ class WorkbenchDesktop : public ::testing::Test {
 
   // Opens the tray menu and returns its "menu_shown" line.
   QString openMenu() {
-    std::vector<QPoint> icon;
-    const bool docked = testenv::waitUntil(
-        [&] {
-          icon = overlaytest::colorBands(desktop_.screenshot(), QRect(1200, 0, 400, 40), QColor(200, 122, 30), 30, 4);
-          return !icon.empty();
-        },
-        kColumnsDeadline);
-    if (!docked) {
+    const QPoint icon = overlaytest::trayIconCentre(desktop_, kColumnsDeadline);
+    if (icon.x() < 0) {
       ADD_FAILURE() << "no tray icon on the panel: " << desktop_.describe().toStdString();
       return {};
     }
@@ -106,12 +100,12 @@ class WorkbenchDesktop : public ::testing::Test {
     // A click that a busy machine delivers while the app still settles the last one can go
     // unanswered: the icon is clicked again every 10 s, as a person would.
     auto lastClick = std::chrono::steady_clock::now();
-    desktop_.click(icon.front().x(), icon.front().y());
+    desktop_.click(icon.x(), icon.y());
     const bool shown = testenv::waitUntil(
         [&] {
           if (debuglog::events(QStringLiteral("menu_shown")).size() > before) return true;
           if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(10)) {
-            desktop_.click(icon.front().x(), icon.front().y());
+            desktop_.click(icon.x(), icon.y());
             lastClick = std::chrono::steady_clock::now();
           }
           return false;

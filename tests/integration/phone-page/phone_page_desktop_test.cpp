@@ -122,21 +122,17 @@ class PhonePageDesktop : public ::testing::Test {
   // Tray icon (past the login question of a first click), menu, cockpit button: the cockpit's
   // "qrcode" button.
   QPoint pairingButton() {
-    std::vector<QPoint> icon;
-    if (!testenv::waitUntil([&] {
-          icon = overlaytest::colorBands(desktop_.screenshot(), QRect(1200, 0, 400, 40), QColor(200, 122, 30), 30, 4);
-          return !icon.empty();
-        }, kPhoneDeadline))
-      return {-1, -1};
+    const QPoint icon = overlaytest::trayIconCentre(desktop_, kPhoneDeadline);
+    if (icon.x() < 0) return {-1, -1};
     const qsizetype menus = debuglog::events(QStringLiteral("menu_shown")).size();
     auto lastClick = std::chrono::steady_clock::now();
-    desktop_.click(icon.front().x(), icon.front().y());
+    desktop_.click(icon.x(), icon.y());
     testenv::waitUntil(
         [&] {
           if (debuglog::events(QStringLiteral("menu_shown")).size() > menus) return true;
           if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(10)) {
             desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});  // the login question: "Not Now"
-            desktop_.click(icon.front().x(), icon.front().y());
+            desktop_.click(icon.x(), icon.y());
             lastClick = std::chrono::steady_clock::now();
           }
           return false;

@@ -286,10 +286,13 @@ TEST_F(Pty, AFloodCountsAgainstTheOthersOnlyWhileItsOutputWaits) {
     while (!released && !processes[static_cast<std::size_t>(i)]->outputIsFlooding())
       std::this_thread::sleep_for(1ms);
   };
+  // All made before the first starts: a sink thread reads `processes` while later ones start, so
+  // the vector must not grow (and move its elements) under it.
+  for (int i = 0; i < kFloods; ++i) processes.push_back(std::make_unique<PtyProcess>());
   for (int i = 0; i < kFloods; ++i) {
-    processes.push_back(std::make_unique<PtyProcess>());
+    PtyProcess& process = *processes[static_cast<std::size_t>(i)];
     auto waited = std::make_shared<bool>(false);
-    processes.back()->setReaderSink([&, i, waited](const char*, std::size_t n) {
+    process.setReaderSink([&, i, waited](const char*, std::size_t n) {
       taken += static_cast<qint64>(n);
       // Only the sink thread of a paced flood runs at the flood's priority.
       if (*waited || niceOf(QStringLiteral("/proc/thread-self/stat")) != flooded) {
@@ -309,7 +312,7 @@ TEST_F(Pty, AFloodCountsAgainstTheOthersOnlyWhileItsOutputWaits) {
     PtyProcess::Options options;
     options.program = QStringLiteral("/bin/sh");
     options.arguments = {QStringLiteral("-c"), QStringLiteral("head -c %1 /dev/zero; sleep 60").arg(kBytes)};
-    ASSERT_TRUE(processes.back()->start(options));
+    ASSERT_TRUE(process.start(options));
     {
       std::lock_guard<std::mutex> lock(gateMutex);
       started = i + 1;
