@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -118,9 +119,15 @@ TEST(SessionQueryLeases, TimeToLiveRenewalAndOrder) {
   aged[QStringLiteral("short")].acquiredAt = aged[QStringLiteral("short")].acquiredAt.addSecs(-20);
   rig.leases.setLeases(aged);
   const QDateTime first = aged[QStringLiteral("short")].acquiredAt;
+  // The seconds left are counted when the answer is made: at most the whole ttl, and short of it
+  // by no more than the whole seconds the request took.
+  QElapsedTimer asked;
+  asked.start();
   const QJsonObject renewed = acquire(rig, &rig.alpha, QStringLiteral("short"), QStringLiteral("again"), 600);
+  const qint64 took = asked.elapsed() / 1000 + 1;
   EXPECT_EQ(renewed[QStringLiteral("granted")], true);
-  EXPECT_GE(renewed[QStringLiteral("expires_in_s")].toInteger(), 599);
+  EXPECT_GE(renewed[QStringLiteral("expires_in_s")].toInteger(), 600 - took);
+  EXPECT_LE(renewed[QStringLiteral("expires_in_s")].toInteger(), 600);
   const Lease lease = rig.leases.leases().value(QStringLiteral("short"));
   EXPECT_EQ(lease.acquiredAt, first);
   EXPECT_EQ(lease.reason, QStringLiteral("again"));

@@ -125,7 +125,14 @@ class WorkbenchDesktop : public ::testing::Test {
     if (cockpit.x() < 0) return {};
     const qsizetype before = debuglog::events(QStringLiteral("workbench_columns")).size();
     desktop_.click(cockpit.x(), cockpit.y());
-    return nextColumns(before, [](const QString&) { return true; });
+    const QString columns = nextColumns(before, [](const QString&) { return true; });
+    // Clicks at the logged places land only once the window is on the screen: a busy window
+    // manager can leave a new window unmapped, which findWindow asks again to map.
+    if (!columns.isEmpty() && desktop_.findWindow(QStringLiteral("^Cockpit$")).isEmpty()) {
+      ADD_FAILURE() << "the cockpit never showed: " << desktop_.describe().toStdString();
+      return {};
+    }
+    return columns;
   }
 
   // The first "workbench_columns" line after the first `seen` that `accept` takes.
@@ -503,7 +510,7 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
     sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("title=\"b.txt\""); },
                       std::chrono::seconds(30));
   }
-  ASSERT_FALSE(sheet.isEmpty()) << debuglog::text().toStdString();
+  ASSERT_FALSE(sheet.isEmpty()) << debuglog::text().toStdString() << desktop_.describe().toStdString();
   EXPECT_EQ(debuglog::field(sheet, "state"), "content");
   EXPECT_TRUE(debuglog::field(sheet, "rows").contains("-b2 | +B2 changed")) << sheet.toStdString();
   qsizetype closed = count("source_control_sheet_closed");
