@@ -503,6 +503,12 @@ class X11KeyInputLayer::Worker {
     if (pressedTaken_.erase(code)) post(eventFor(code, KeyEvent::Type::keyUp, time), nullptr);
   }
 
+  // Ends the grab a taken press froze the keyboard with, keeping that press. The grab goes
+  // without thawing it first: keys typed while the press waited for its answer then go where
+  // they would have gone without the grab, the focused application. Thawed while still grabbed,
+  // the server would hand them to this client's grab, and they would be lost.
+  void swallowTaken(xcb_timestamp_t time) { xcb_ungrab_keyboard(c_, time); }
+
   void handleTakenPress(xcb_key_press_event_t* press) {
     KeyEvent event = eventFor(press->detail, KeyEvent::Type::keyDown, press->time);
     const bool asynchronous = event.keyCode == KeyEvent::f4Code && wanted_.f4;
@@ -514,8 +520,7 @@ class X11KeyInputLayer::Worker {
     if (event.isRepeat && swallowedDown_.count(press->detail)) {
       // A repeat of a digit whose press was swallowed and that is still down (a hold): swallowed
       // here, so that a busy main thread cannot let a repeat leak into the focused application.
-      xcb_allow_events(c_, XCB_ALLOW_ASYNC_KEYBOARD, press->time);
-      xcb_ungrab_keyboard(c_, press->time);
+      swallowTaken(press->time);
       xcb_flush(c_);
       return;
     }
@@ -537,8 +542,7 @@ class X11KeyInputLayer::Worker {
       }
     }
     if (swallow) {
-      xcb_allow_events(c_, XCB_ALLOW_ASYNC_KEYBOARD, press->time);
-      xcb_ungrab_keyboard(c_, press->time);
+      swallowTaken(press->time);
       if (!event.characters.isEmpty()) swallowedDown_.insert(press->detail);
       // A quick tap: its raw release came before the taken press, so it ends the hold now.
       if (!rawDown_.count(press->detail)) releaseTaken(press->detail, press->time);

@@ -122,6 +122,15 @@ TEST_F(DecisionKeysDesktopTest, HeldDigitIsSwallowedWhileOtherKeysStillReachTheF
   EXPECT_TRUE(keys->heldDigits().isEmpty());
 }
 
+// The main thread answers a held digit late (within the layer's deadline, so the press is still
+// taken): the keys typed while it waited reach the focused client, in order, and the digit not.
+TEST_F(DecisionKeysDesktopTest, KeysTypedWhileAHeldDigitWaitsForItsAnswerReachTheFocusedClient) {
+  layer->blockMainThreadOnceForTests(120);
+  type({"keydown", "2", "key", "a", "b", "sleep", "0.4", "keyup", "2"});
+  EXPECT_EQ(received(atLeast(2)), "ab");
+  EXPECT_EQ(askedAtLeast(2), (QStringList{"down 2", "up 2"}));
+}
+
 TEST_F(DecisionKeysDesktopTest, TapIsRetypedOnceAndALongerPressTypesNothing) {
   type({"key", "1"});
   EXPECT_EQ(received(atLeast(1)), "1");
