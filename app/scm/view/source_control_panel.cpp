@@ -93,9 +93,11 @@ SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore*
   // Where the rows and buttons are, once laid out, for the desktop tests' hand.
   for (auto signal : {&SourceControlPanelModel::sectionsChanged, &SourceControlPanelModel::selectionChanged,
                       &SourceControlPanelModel::agentEditsChanged})
-    connect(model_, signal, this, [this] {
-      QTimer::singleShot(0, this, [this] { SourceControlEventLog::panel(*this); });
-    });
+    connect(model_, signal, this, &SourceControlPanel::logPlacesSoon);
+  placesAfterMove_ = new QTimer(this);
+  placesAfterMove_->setSingleShot(true);
+  placesAfterMove_->setInterval(300);
+  connect(placesAfterMove_, &QTimer::timeout, this, &SourceControlPanel::logPlacesSoon);
   updatePage();
 }
 
@@ -143,5 +145,21 @@ void SourceControlPanel::openCommitMessageSettings() {
 
 void SourceControlPanel::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The window manager may place the window after the rows were first told, so a move of the
+  // window tells them again.
+  if (window() != watchedWindow_) {
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = window();
+    watchedWindow_->installEventFilter(this);
+  }
   model_->appeared();
+}
+
+bool SourceControlPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == watchedWindow_ && event->type() == QEvent::Move) placesAfterMove_->start();
+  return QWidget::eventFilter(watched, event);
+}
+
+void SourceControlPanel::logPlacesSoon() {
+  QTimer::singleShot(0, this, [this] { SourceControlEventLog::panel(*this); });
 }

@@ -16,6 +16,7 @@ class SourceControlHeader;
 class FileTreeStore;
 class LiveMatching;
 class QLabel;
+class QTimer;
 class QStackedWidget;
 class SelectWorktreeEmptyState;
 class SourceControlListView;
@@ -50,9 +51,11 @@ class SourceControlPanel : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void updatePage();
+  void logPlacesSoon();
 
   SourceControlPanelModel* model_;
   CommitMessageGenerator* generator_;
@@ -68,4 +71,6 @@ class SourceControlPanel : public QWidget {
   QWidget* listPage_;
   QLabel* error_;
   SourceControlListView* list_;
+  QPointer<QWidget> watchedWindow_;  // the window whose moves change where the rows are on screen
+  QTimer* placesAfterMove_;          // once a move of it has settled (a drag moves it many times)
 };

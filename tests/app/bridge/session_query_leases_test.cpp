@@ -54,12 +54,16 @@ TEST(SessionQueryLeases, RequestsThatCannotTakeALease) {
 
 TEST(SessionQueryLeases, OneHolderPerResourceUntilReleaseOrItsSessionEnds) {
   tools::Rig rig;
+  QElapsedTimer asked;
+  asked.start();
   const QJsonObject granted = acquire(rig, &rig.alpha, QStringLiteral(" /src/app/../app/main.cpp\n"), QStringLiteral("refactor"));
+  const qint64 took = asked.elapsed() / 1000 + 1;
   EXPECT_EQ(granted[QStringLiteral("ok")], true);
   EXPECT_EQ(granted[QStringLiteral("granted")], true);
   EXPECT_EQ(granted[QStringLiteral("resource")], QStringLiteral("/src/app/main.cpp"));
   const qint64 left = granted[QStringLiteral("expires_in_s")].toInteger();
-  EXPECT_TRUE(left == 299 || left == 300) << left;  // truncated from a fresh clock reading
+  // Counted when the answer is made, in whole seconds: short of 300 by no more than the call took.
+  EXPECT_TRUE(left <= 300 && left >= 300 - took) << left << " after a call of " << took << " s";
   EXPECT_TRUE(granted[QStringLiteral("note")].toString().startsWith(QStringLiteral("advisory: others can see you")));
 
   // The same path written differently, asked by anyone.

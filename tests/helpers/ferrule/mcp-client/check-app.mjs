@@ -96,10 +96,15 @@ async function checkTools() {
   const notebooks = JSON.parse(await call(client, 'user_scratchpad'));
   assert.deepEqual(notebooks.notes, []);
   assert.match(notebooks.note, /^No notebooks visible to you\./);
+  // The seconds left are counted when the answer is made: the whole default of 300, short of it
+  // by no more than the whole seconds the call took.
+  const askedAt = Date.now();
   const lease = JSON.parse(await call(client, 'lease_acquire', { resource: '/tmp/sdk/../sdk.lock', reason: 'sdk check' }));
+  const took = Math.ceil((Date.now() - askedAt) / 1000);
   assert.equal(lease.granted, true);
   assert.equal(lease.resource, '/tmp/sdk.lock');
-  assert.ok(lease.expires_in_s === 299 || lease.expires_in_s === 300, `expires_in_s ${lease.expires_in_s}`);
+  assert.ok(lease.expires_in_s <= 300 && lease.expires_in_s >= 300 - took,
+            `expires_in_s ${lease.expires_in_s} after a call of ${took} s`);
   const leases = JSON.parse(await call(client, 'lease_status')).leases;
   assert.deepEqual(leases.map((l) => [l.resource, l.holder, l.reason]), [['/tmp/sdk.lock', OWN_NAME, 'sdk check']]);
   assert.equal(await call(client, 'session_cost', { name: 'nobody' }), '{"error":"sem consumo medido para: nobody"}');
