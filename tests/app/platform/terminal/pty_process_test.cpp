@@ -434,8 +434,9 @@ TEST_F(Pty, TerminateKillsAChildThatIgnoresHangUpAfterTheGracePeriod) {
 }
 
 TEST_F(Pty, TerminateKillsAMemberOfTheGroupThatIgnoresHangUpAfterTheLeaderIsGone) {
-  // The shell ends on SIGHUP; its background child ignores it and is killed after the grace.
-  ASSERT_TRUE(run(QStringLiteral("(trap '' HUP; while :; do sleep 0.05; done) & echo \"bg=$!\"; wait")));
+  // The shell ends on SIGHUP; its background child ignores it and is killed after the grace. The
+  // child names itself once its trap is set, so the hang-up cannot come before it.
+  ASSERT_TRUE(run(QStringLiteral("sh -c 'trap \"\" HUP; echo \"bg=$$\"; while :; do sleep 0.05; done' & wait")));
   ASSERT_TRUE(waitForOutput("\r\n"));
   const pid_t member = QString::fromUtf8(output).section(QLatin1Char('='), 1).trimmed().toInt();
   const pid_t leader = process.processId();
