@@ -231,11 +231,14 @@ TEST_F(DecisionKeysWithApp, EscapePassesTheRequestAndWithThePromptClosedReachesT
   QProcess* second = askPermission(QStringLiteral("make test"));
   const QString prompt = desktop.findWindow(QStringLiteral("Ambrel Decision"));
   ASSERT_FALSE(prompt.isEmpty());
-  const std::optional<QRect> frame = desktop.geometry(prompt);
-  ASSERT_TRUE(frame.has_value());
-  desktop.click(frame->right() - kCloseButtonRightInset, frame->top() + kCloseButtonTopInset);
-  ASSERT_TRUE(testenv::waitUntil([&] { return probe->canGrab(kKeysymFour); }, testenv::kSlowWait))
-      << "the prompt did not close";
+  // The prompt slides in: on a busy machine a click at where it lay may come before it stopped,
+  // so the button is clicked again where the prompt lies now, as a person would.
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    const std::optional<QRect> frame = desktop.geometry(prompt);
+    if (!frame) return false;
+    desktop.click(frame->right() - kCloseButtonRightInset, frame->top() + kCloseButtonTopInset);
+    return testenv::waitUntil([&] { return probe->canGrab(kKeysymFour); }, std::chrono::seconds(5));
+  }, testenv::kSlowWait)) << "the prompt did not close";
   desktop.run("xdotool", {"windowactivate", "--sync", recorderWindow});
   type({"key", "Escape"});
   EXPECT_EQ(received(), QStringLiteral("\x1b"));

@@ -145,7 +145,10 @@ TEST_F(DecisionKeysInRoot, ABusyMainThreadLetsTakenKeysThroughAndTheKeysComeBack
   EXPECT_EQ(pawlet->state(), QProcess::Running);
   // The main thread answers again: the digits are taken again (a line letting them go, then one
   // taking them) and a hold decides.
-  EXPECT_TRUE(testenv::waitUntil([&] { return keysTakenAgain(takenBeforeStall, 2); }, testenv::kSlowWait));
+  EXPECT_TRUE(testenv::waitUntil([&] { return keysTakenAgain(takenBeforeStall, 2); }, testenv::kSlowWait))
+      << "the layer's lines after the stall's first " << takenBeforeStall << ":\n"
+      << debuglog::events(QStringLiteral("decision_keys_taken")).join('\n').toStdString() << '\n'
+      << debuglog::events(QStringLiteral("decision_key_answer_late")).join('\n').toStdString();
   EXPECT_FALSE(probe.canGrab(kProbeKey));
   type(desktop.display(), {"keydown", "2", "sleep", "2.1", "keyup", "2"});
   EXPECT_TRUE(allowAlwaysRules().contains("addRules"));
