@@ -171,6 +171,13 @@ QString DesktopSession::describe() const {
   return lines.join('\n');
 }
 
+bool DesktopSession::activate(const QString& window) const {
+  return testenv::waitUntil([&] {
+    run("xdotool", {"windowactivate", "--sync", window});
+    return testenv::waitUntil([&] { return focusedWindow() == window; }, std::chrono::seconds(5));
+  }, testenv::kSlowWait);
+}
+
 void DesktopSession::mapHiddenWindows(const QString& name) const {
   for (const QString& window : run("xdotool", {"search", "--name", name}).split('\n', Qt::SkipEmptyParts))
     if (!run("xwininfo", {"-id", window}).contains(QStringLiteral("Map State: IsViewable")))

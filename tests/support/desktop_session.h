@@ -55,6 +55,9 @@ class DesktopSession {
   // that types text turns the repeat off, and one that holds a key for its repeats keeps it.
   bool setKeyRepeat(bool on) const;
   QString focusedWindow() const { return run("xdotool", {"getwindowfocus"}); }
+  // Activates `window` until it has the keyboard focus, asking again every 5 s: xdotool's own
+  // wait ends at run()'s time limit on a busy machine. False when it never got the focus.
+  bool activate(const QString& window) const;
   // The first visible window with this title, waiting for it to appear: a sanitized client can
   // take tens of seconds to map its first window on a busy machine.
   QString findWindow(const QString& name, int timeoutMs = 60000) const;

@@ -2,6 +2,8 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "agent_tools_rig.h"
 
 namespace {
@@ -21,6 +23,16 @@ QJsonObject acquire(tools::Rig& rig, const LiveSession* caller, const QString& r
 }
 
 qint64 span(const Lease& lease) { return lease.acquiredAt.secsTo(lease.expiresAt); }
+
+// The answer of `call` and, in `took`, the whole seconds it took rounded up: what a lease's
+// seconds left may fall short of its ttl by.
+QJsonObject timed(qint64& took, const std::function<QJsonObject()>& call) {
+  QElapsedTimer clock;
+  clock.start();
+  QJsonObject answer = call();
+  took = clock.elapsed() / 1000 + 1;
+  return answer;
+}
 
 TEST(SessionQueryLeases, RequestsThatCannotTakeALease) {
   tools::Rig rig;
@@ -54,10 +66,10 @@ TEST(SessionQueryLeases, RequestsThatCannotTakeALease) {
 
 TEST(SessionQueryLeases, OneHolderPerResourceUntilReleaseOrItsSessionEnds) {
   tools::Rig rig;
-  QElapsedTimer asked;
-  asked.start();
-  const QJsonObject granted = acquire(rig, &rig.alpha, QStringLiteral(" /src/app/../app/main.cpp\n"), QStringLiteral("refactor"));
-  const qint64 took = asked.elapsed() / 1000 + 1;
+  qint64 took = 0;
+  const QJsonObject granted = timed(took, [&] {
+    return acquire(rig, &rig.alpha, QStringLiteral(" /src/app/../app/main.cpp\n"), QStringLiteral("refactor"));
+  });
   EXPECT_EQ(granted[QStringLiteral("ok")], true);
   EXPECT_EQ(granted[QStringLiteral("granted")], true);
   EXPECT_EQ(granted[QStringLiteral("resource")], QStringLiteral("/src/app/main.cpp"));
@@ -125,10 +137,9 @@ TEST(SessionQueryLeases, TimeToLiveRenewalAndOrder) {
   const QDateTime first = aged[QStringLiteral("short")].acquiredAt;
   // The seconds left are counted when the answer is made: at most the whole ttl, and short of it
   // by no more than the whole seconds the request took.
-  QElapsedTimer asked;
-  asked.start();
-  const QJsonObject renewed = acquire(rig, &rig.alpha, QStringLiteral("short"), QStringLiteral("again"), 600);
-  const qint64 took = asked.elapsed() / 1000 + 1;
+  qint64 took = 0;
+  const QJsonObject renewed =
+      timed(took, [&] { return acquire(rig, &rig.alpha, QStringLiteral("short"), QStringLiteral("again"), 600); });
   EXPECT_EQ(renewed[QStringLiteral("granted")], true);
   EXPECT_GE(renewed[QStringLiteral("expires_in_s")].toInteger(), 600 - took);
   EXPECT_LE(renewed[QStringLiteral("expires_in_s")].toInteger(), 600);

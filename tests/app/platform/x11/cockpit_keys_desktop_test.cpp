@@ -51,12 +51,8 @@ class CockpitKeysDesktopTest : public ::testing::Test {
     // Several desktops starting at once on a busy machine can take a while to map the window.
     const QString window = desktop.findWindow("Cockpit", 60000);
     ASSERT_FALSE(window.isEmpty());
-    // The keys these tests type go to the focused window: it is activated until it has the focus
-    // (xdotool's wait for it ends with the run's own time limit on a busy machine).
-    ASSERT_TRUE(testenv::waitUntil([&] {
-      desktop.run("xdotool", {"windowactivate", "--sync", window});
-      return testenv::waitUntil([&] { return desktop.focusedWindow() == window; }, std::chrono::seconds(5));
-    }, testenv::kSlowWait)) << "the cockpit never took the keyboard: " << desktop.describe().toStdString();
+    // The keys these tests type go to the focused window.
+    ASSERT_TRUE(desktop.activate(window)) << "the cockpit never took the keyboard: " << desktop.describe().toStdString();
     ASSERT_TRUE(said(QStringLiteral("cards %1").arg(shells().size() + agents().size())));
     ASSERT_TRUE(said("font 11"));
   }
