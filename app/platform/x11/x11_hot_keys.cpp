@@ -119,8 +119,14 @@ bool X11HotKeys::isTaken(xcb_keycode_t code, std::uint16_t state) const {
 
 void X11HotKeys::releaseKey(xcb_keycode_t code) { down_.erase(code); }
 
+// A keymap notice also comes when the keys' source device changes (a real keyboard, XTEST), mostly
+// with the keycodes unchanged: a combination still on its keycode and state keeps its grab, since
+// a press arriving between an ungrab and the grab again would reach the focused window instead.
 void X11HotKeys::regrab() {
   for (auto& [id, combo] : combos_) {
+    const std::uint32_t keysym = keysymOf(combo.keyCode);
+    const xcb_keycode_t code = keysym ? keycodeOf_(keysym) : 0;
+    if (code == combo.code && modifierStateOf(combo.modifiers) == combo.state) continue;
     untake(combo);
     take(combo);
   }

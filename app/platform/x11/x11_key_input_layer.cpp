@@ -316,12 +316,18 @@ class X11KeyInputLayer::Worker {
     return keys;
   }
 
+  // Whether `keys` holds `key` with the same modifier states (the set orders by keycode alone).
+  static bool holds(const std::set<TakenKey>& keys, const TakenKey& key) {
+    const auto found = keys.find(key);
+    return found != keys.end() && found->variants == key.variants;
+  }
+
   void applyGrabs() {
     const std::set<TakenKey> keys = keysFor(wanted_);
     for (const TakenKey& key : taken_)
-      if (!keys.count(key)) ungrab(key);
+      if (!holds(keys, key)) ungrab(key);
     for (const TakenKey& key : keys)
-      if (!taken_.count(key)) grab(key, XCB_GRAB_MODE_SYNC);
+      if (!holds(taken_, key)) grab(key, XCB_GRAB_MODE_SYNC);
     const bool changed = taken_ != keys;
     taken_ = keys;
     applyF4();
@@ -336,9 +342,9 @@ class X11KeyInputLayer::Worker {
       for (const auto& [code, meaning] : meanings_)
         if (meaning.keyCode == KeyEvent::f4Code) keys.insert({code, {0, kLockMask, kNumLockMask, kLockMask | kNumLockMask}});
     for (const TakenKey& key : f4Taken_)
-      if (!keys.count(key)) ungrab(key);
+      if (!holds(keys, key)) ungrab(key);
     for (const TakenKey& key : keys)
-      if (!f4Taken_.count(key)) grab(key, XCB_GRAB_MODE_ASYNC);
+      if (!holds(f4Taken_, key)) grab(key, XCB_GRAB_MODE_ASYNC);
     f4Taken_ = keys;
   }
 
@@ -438,11 +444,8 @@ class X11KeyInputLayer::Worker {
       return;
     }
     hotKeys_->regrab();
-    // The keycodes changed meaning: take the keys again under the new layout.
-    for (const TakenKey& key : taken_) ungrab(key);
-    for (const TakenKey& key : f4Taken_) ungrab(key);
-    taken_.clear();
-    f4Taken_.clear();
+    // The keycodes may have changed meaning: take the keys the new layout names. A key that keeps
+    // its keycode keeps its grab, so that nothing typed meanwhile slips past it.
     applyGrabs();
   }
 
