@@ -43,7 +43,47 @@ QString DesktopSession::start(int width, int height, const QString& openboxConfi
   const bool managed = testenv::waitUntil(
       [&] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
       std::chrono::seconds(15));
-  return managed ? QString() : QStringLiteral("openbox did not take the display");
+  if (!managed) return QStringLiteral("openbox did not take the display");
+  return settleBindingsAfterFirstKey() ? QString() : QStringLiteral("openbox did not answer after the first key");
+}
+
+// The first synthetic key of a server makes it tell its clients of a new keyboard, and openbox
+// then lets go of every key binding and takes them again: a binding typed meanwhile (Alt+F4)
+// would reach the focused window instead. So a lone Shift is typed first, and then openbox is
+// asked for a window's frame extents: it answers its events in order, so once the answer is
+// there it has taken its bindings again.
+bool DesktopSession::settleBindingsAfterFirstKey() const {
+  run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")});
+  if (!x_) x_ = XOpenDisplay(display_.toLatin1().constData());
+  if (!x_) return false;
+  const Window root = DefaultRootWindow(x_);
+  const Window probe = XCreateSimpleWindow(x_, root, 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(x_, probe, PropertyChangeMask);
+  const Atom extents = XInternAtom(x_, "_NET_FRAME_EXTENTS", False);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = probe;
+  request.xclient.message_type = XInternAtom(x_, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.format = 32;
+  // Asked again every 2 s: openbox drops what comes while it is still starting up.
+  bool answered = false;
+  QElapsedTimer sinceAsked;
+  testenv::waitUntil([&] {
+    if (!sinceAsked.isValid() || sinceAsked.hasExpired(2000)) {
+      XSendEvent(x_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+      XFlush(x_);
+      sinceAsked.start();
+    }
+    while (!answered && XPending(x_) > 0) {
+      XEvent event;
+      XNextEvent(x_, &event);
+      answered = event.type == PropertyNotify && event.xproperty.window == probe && event.xproperty.atom == extents;
+    }
+    return answered;
+  }, std::chrono::seconds(30));
+  XDestroyWindow(x_, probe);
+  XFlush(x_);
+  return answered;
 }
 
 QString DesktopSession::startWithoutWindowManager(int width, int height) { return startServer(width, height); }
@@ -198,6 +238,20 @@ QImage DesktopSession::screenshot() const {
   p.start("import", {"-window", "root", "png:-"});
   p.waitForFinished(15000);
   return QImage::fromData(p.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+QImage DesktopSession::stillScreenshot(const QRect& area, std::chrono::milliseconds deadline) const {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  QImage before = screenshot();
+  for (;;) {
+    QThread::msleep(1000);
+    QImage now = screenshot();
+    const QRect inside = area.intersected(now.rect());
+    if ((!now.isNull() && before.size() == now.size() && before.copy(inside) == now.copy(inside)) ||
+        std::chrono::steady_clock::now() > end)
+      return now;
+    before = std::move(now);
+  }
 }
 
 void DesktopSession::click(int x, int y) const {

@@ -70,6 +70,10 @@ class DesktopSession {
   QString describe() const;
   std::optional<QRect> geometry(const QString& window) const;
   QImage screenshot() const;
+  // A picture of the screen once `area` shows the same in two pictures taken a second apart, or
+  // the last one at `deadline`. A window just shown or moved shows its unpainted background until
+  // its program draws it, which on a busy machine can take a while.
+  QImage stillScreenshot(const QRect& area, std::chrono::milliseconds deadline) const;
   void click(int x, int y) const;
   // The window that owns the selection of this name ("PRIMARY", "_NET_WM_CM_S0") on the desktop
   // right now, 0 when none does, read over a connection of the session's own.
@@ -77,13 +81,14 @@ class DesktopSession {
 
  private:
   QString startServer(int width, int height);
+  bool settleBindingsAfterFirstKey() const;
 
   QString display_;
   int width_ = 0;
   std::unique_ptr<QProcess> xvfb_;
   std::unique_ptr<QProcess> wm_;
   std::vector<std::unique_ptr<QProcess>> launched_;
-  mutable _XDisplay* x_ = nullptr;  // opened by the first selectionOwner
+  mutable _XDisplay* x_ = nullptr;  // opened by start() under openbox, or by the first selectionOwner
 };
 
 // Pixels of `image` inside `region` whose colour is within `tolerance` of `color`, grouped into

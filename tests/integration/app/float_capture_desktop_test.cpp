@@ -225,11 +225,13 @@ TEST_F(FloatCaptureDesktop, ARegionsPictureKeepsTheCockpitAndTheFloatAndNoOtherW
     spine = contentsOf(monitor);
     return spine && spine->width() < 60 && newest(QStringLiteral("fleet_rows")).contains(QStringLiteral("rows=\"0\""));
   }, kCaptureDeadline)) << (spine ? spine->width() : -1);
+  // What the screen shows once the float has drawn itself where it docks beside the closed spine:
+  // across the screen at the height of the region taken below.
+  const QImage shown = desktop_.stillScreenshot(QRect(0, spine->top(), desktop_.width(), 40), kCaptureDeadline);
   const std::optional<QRect> panel = contentsOf(floatWindow);
   const std::optional<QRect> cockpit = contentsOf(cockpit_);
   ASSERT_TRUE(panel && cockpit);
   ASSERT_GT(panel->left(), spine->right()) << "the float docks beside the spine";
-  const QImage shown = desktop_.screenshot();
   ASSERT_TRUE(near(shown.pixelColor(spine->left() - 4, spine->center().y()), kRootColour))
       << "the root shows left of the spine";
 

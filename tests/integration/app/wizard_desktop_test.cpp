@@ -181,7 +181,8 @@ TEST_F(WizardDesktop, OpensCentredAtTheFirstRunAndClosingItCompletesTheFirstRun)
   EXPECT_EQ(storedOnboarding(), std::nullopt) << "an open wizard has not completed anything";
 
   // The window manager's close (Alt+F4 in its default bindings) is the title bar's close button.
-  desktop_.run(QStringLiteral("xdotool"), {"windowactivate", "--sync", wizard, "key", "--clearmodifiers", "alt+F4"});
+  ASSERT_TRUE(desktop_.activate(wizard)) << desktop_.describe().toStdString();
+  desktop_.run(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "alt+F4"});
   ASSERT_TRUE(testenv::waitUntil([] { return storedOnboarding() == std::optional<bool>(true); }, kWizardDeadline))
       << desktop_.describe().toStdString();
   quit(*apps_.back());
@@ -257,7 +258,8 @@ TEST_F(WizardDesktop, TheStepsGateOnTheTermsInstallTheCommandAndOpenTheTutorial)
   EXPECT_FALSE(desktop_.findWindow(wizardTitle(), 1000).isEmpty()) << "the wizard stays";
   EXPECT_EQ(storedOnboarding(), std::nullopt);
 
-  desktop_.run(QStringLiteral("xdotool"), {"windowactivate", "--sync", wizard, "key", "--clearmodifiers", "alt+F4"});
+  ASSERT_TRUE(desktop_.activate(wizard)) << desktop_.describe().toStdString();
+  desktop_.run(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "alt+F4"});
   EXPECT_TRUE(testenv::waitUntil([] { return storedOnboarding() == std::optional<bool>(true); }, kWizardDeadline));
   EXPECT_EQ(testenv::readFile(bashrc).count("# ambrel: ambrel-claude"), 1);
 }
