@@ -143,9 +143,10 @@ GitWrapper::GitWrapper(const QString& folder) : folder_(folder) {
       "#!/bin/sh\n"
       "dir=\"$(dirname \"$0\")\"\n"
       "held=\"$dir/held.$$\"\n"
-      "for a in \"$@\"; do printf '%s\\036' \"$a\"; done > \"$held\"\n"
+      "{ for a in \"$@\"; do printf '%s\\036' \"$a\"; done; printf '\\035'; } > \"$held\"\n"
       "while [ -e \"$dir/hold\" ]; do sleep 0.02; done\n"
-      "{ cat \"$held\"; printf '\\035'; } >> \"$dir/runs.log\"\n"
+      // One write a record: runs let go together would otherwise interleave their arguments.
+      "cat \"$held\" >> \"$dir/runs.log\"\n"
       "rm -f \"$held\"\n"
       "if [ -e \"$dir/fail\" ]; then echo 'fatal: cannot change to the worktree' >&2; exit 128; fi\n"
       "exec /usr/bin/git \"$@\"\n";

@@ -178,7 +178,8 @@ TEST_F(PanelModel, AnswersForTheWorktreeShownBeforeAreDropped) {
   wrapper.setHold(false);
   ASSERT_TRUE(scmtest::eventually([&] { return wrapper.held() == 0 && store.loadingGit().isEmpty(); }));
   ASSERT_TRUE(loaded(*model));
-  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.runsWith(QStringLiteral("ls-files")) == 2; }));
+  // Both worktrees' unmerged reads have answered (a refresh may have read again since).
+  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.runsWith(QStringLiteral("ls-files")) >= 2; }));
   for (int spin = 0; spin < 20; ++spin) QCoreApplication::processEvents();
   EXPECT_TRUE(model->unmergedPaths().isEmpty());
   EXPECT_TRUE(model->rows(SourceControlArea::conflicts).isEmpty());
