@@ -118,7 +118,8 @@ TEST_F(PulseEndToEnd, TheWakePhrasePushesTheCommandAndSaysSent) {
   QStringList utterances;
   auto routed = listener().onUtterance;
   // The utterance ends the silence timeout after the last new text: not before it (a coarse
-  // timer may fire 5 % early), and before a precise reference started with it at the timeout's
+  // timer may fire 5 % early, and both it and the elapsed time here count whole milliseconds,
+  // so the earliest reads 1 ms under that), and before a precise reference started with it at the timeout's
   // latest plus 0.2 s, which a busy event loop delays as much.
   const int silenceMs = static_cast<int>(listener().silenceTimeout * 1000);
   QElapsedTimer sinceHeard;
@@ -134,7 +135,7 @@ TEST_F(PulseEndToEnd, TheWakePhrasePushesTheCommandAndSaysSent) {
   });
   listener().onUtterance = [&, routed](const QString& text) {
     utterances.append(text);
-    EXPECT_GE(sinceHeard.elapsed(), silenceMs * 95 / 100);
+    EXPECT_GE(sinceHeard.elapsed(), silenceMs * 95 / 100 - 1);
     EXPECT_TRUE(reference.isActive()) << "ended " << sinceHeard.elapsed() << " ms after the last text";
     routed(text);
   };
