@@ -25,9 +25,13 @@ DesktopSession::~DesktopSession() {
   }
 }
 
-unsigned long DesktopSession::selectionOwner(const QString& selection) const {
+_XDisplay* DesktopSession::connection() const {
   if (!x_ && !display_.isEmpty()) x_ = XOpenDisplay(display_.toLatin1().constData());
-  if (!x_) return None;
+  return x_;
+}
+
+unsigned long DesktopSession::selectionOwner(const QString& selection) const {
+  if (!connection()) return None;
   return XGetSelectionOwner(x_, XInternAtom(x_, selection.toLatin1().constData(), False));
 }
 
@@ -54,8 +58,7 @@ QString DesktopSession::start(int width, int height, const QString& openboxConfi
 // there it has taken its bindings again.
 bool DesktopSession::settleBindingsAfterFirstKey() const {
   run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")});
-  if (!x_) x_ = XOpenDisplay(display_.toLatin1().constData());
-  if (!x_) return false;
+  if (!connection()) return false;
   const Window root = DefaultRootWindow(x_);
   const Window probe = XCreateSimpleWindow(x_, root, 0, 0, 1, 1, 0, 0, 0);
   XSelectInput(x_, probe, PropertyChangeMask);

@@ -82,13 +82,15 @@ class DesktopSession {
  private:
   QString startServer(int width, int height);
   bool settleBindingsAfterFirstKey() const;
+  // The session's own Xlib connection, opened on first use; null when it cannot be.
+  _XDisplay* connection() const;
 
   QString display_;
   int width_ = 0;
   std::unique_ptr<QProcess> xvfb_;
   std::unique_ptr<QProcess> wm_;
   std::vector<std::unique_ptr<QProcess>> launched_;
-  mutable _XDisplay* x_ = nullptr;  // opened by start() under openbox, or by the first selectionOwner
+  mutable _XDisplay* x_ = nullptr;  // see connection()
 };
 
 // Pixels of `image` inside `region` whose colour is within `tolerance` of `color`, grouped into

@@ -58,10 +58,15 @@ std::uint16_t X11HotKeys::modifierStateOf(int modifiers) const {
   return state;
 }
 
-int X11HotKeys::take(Combo& combo) {
+X11HotKeys::Combo X11HotKeys::placed(Combo combo) const {
   const std::uint32_t keysym = keysymOf(combo.keyCode);
   combo.code = keysym ? keycodeOf_(keysym) : 0;
   combo.state = modifierStateOf(combo.modifiers);
+  return combo;
+}
+
+int X11HotKeys::take(Combo& combo) {
+  combo = placed(combo);
   if (!combo.code) return kBadValue;
   std::vector<std::uint16_t> taken;
   for (std::uint16_t variant : lockVariants(combo.state)) {
@@ -124,9 +129,8 @@ void X11HotKeys::releaseKey(xcb_keycode_t code) { down_.erase(code); }
 // a press arriving between an ungrab and the grab again would reach the focused window instead.
 void X11HotKeys::regrab() {
   for (auto& [id, combo] : combos_) {
-    const std::uint32_t keysym = keysymOf(combo.keyCode);
-    const xcb_keycode_t code = keysym ? keycodeOf_(keysym) : 0;
-    if (code == combo.code && modifierStateOf(combo.modifiers) == combo.state) continue;
+    const Combo now = placed(combo);
+    if (now.code == combo.code && now.state == combo.state) continue;
     untake(combo);
     take(combo);
   }

@@ -44,6 +44,9 @@ class X11HotKeys {
     xcb_keycode_t code = 0;
     std::uint16_t state = 0;
   };
+  // `combo` with the keycode and core modifier state it has in the current layout.
+  Combo placed(Combo combo) const;
+  // Places `combo` in the current layout and grabs it: 0, or the server's error code.
   int take(Combo& combo);
   void untake(const Combo& combo);
   std::uint16_t altMask() const;

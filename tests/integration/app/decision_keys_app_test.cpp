@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "key_grab_probe.h"
+#include "support/key_grab_probe.h"
 #include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "actuation/decision_key_interceptor.h"
-#include "key_grab_probe.h"
+#include "support/key_grab_probe.h"
 #include "platform/x11/x11_key_input_layer.h"
 #include "support/debug_log_lines.h"
 #include "support/desktop_session.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "key_grab_probe.h"
+#include "support/key_grab_probe.h"
 #include "kit/theme.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"

@@ -1,10 +1,8 @@
 # The real ambrel and pawlet binaries on a private X desktop (Xvfb, openbox, trayer).
 add_dependencies(${exe} ambrel pawlet report-probe fake_claude)
 # The decision keys are typed into a focused client that records what reaches it; a second X
-# client probes which keys the app holds.
+# client probes which keys the app holds (support/key_grab_probe.h).
 add_dependencies(${exe} key_recorder)
-pkg_check_modules(KEY_PROBE_XCB REQUIRED IMPORTED_TARGET xcb)
-target_link_libraries(${exe} PRIVATE PkgConfig::KEY_PROBE_XCB)
 # The vault desktop test lists what the app stored through the vault tool.
 add_dependencies(${exe} vault-check)
 # Each test runs the whole sanitized app beside its own sanitized process (about 1.5 GB together

@@ -3,9 +3,8 @@ target_sources(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests/app/worktrees/git_fixtu
 target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests/app/worktrees")
 # The picker's desktop test runs the cockpit-picker tool on a private X desktop.
 add_dependencies(${exe} cockpit-picker)
-# ...and a second X client of its own takes the whole keyboard while the picker is up.
-pkg_check_modules(PICKER_TEST_XCB REQUIRED IMPORTED_TARGET xcb)
-target_link_libraries(${exe} PRIVATE PkgConfig::PICKER_TEST_XCB)
+# ...and a second X client of its own takes the whole keyboard while the picker is up (xcb, as
+# every test links it).
 add_dependencies(${exe} fake_claude)
 # The appearance's desktop test switches a cockpit window of a small client of its own.
 add_executable(cockpit_appearance_client "${CMAKE_CURRENT_LIST_DIR}/cockpit_appearance_client/main.cpp")

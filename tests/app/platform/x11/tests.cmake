@@ -26,8 +26,6 @@ x11_desktop_client(click_button Qt6::Widgets)
 x11_desktop_client(cockpit_keys_client ambrel_core)
 # The display hold's test reads the screen saver's state from the server.
 target_link_libraries(${exe} PRIVATE PkgConfig::XSCREENSAVER)
-# The hot keys' test takes and tries grabs over connections of its own.
-target_link_libraries(${exe} PRIVATE PkgConfig::XCB_INPUT)
 # The session-bus guard: a client that asks for the session bus on a desktop without one.
 x11_desktop_client(session_bus_probe ambrel_core)
 # A terminal view's mouse selection and middle click against the X primary selection.

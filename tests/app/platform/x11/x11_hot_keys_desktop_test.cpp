@@ -7,13 +7,13 @@
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "platform/input/hot_key_modifiers.h"
 #include "platform/input/key_event.h"
 #include "platform/x11/x11_hot_keys.h"
 #include "support/desktop_session.h"
+#include "support/key_grab_probe.h"
 
 namespace {
 
@@ -28,28 +28,17 @@ class X11HotKeysDesktopTest : public ::testing::Test {
     const QString why = desktop.startWithoutWindowManager();
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
     ours.reset(xcb_connect(desktop.display().toUtf8().constData(), nullptr));
-    other.reset(xcb_connect(desktop.display().toUtf8().constData(), nullptr));
     ASSERT_FALSE(xcb_connection_has_error(ours.get()));
-    ASSERT_FALSE(xcb_connection_has_error(other.get()));
+    other = std::make_unique<keyprobe::KeyGrabProbe>(desktop.display());
+    ASSERT_TRUE(other->connected());
     root = xcb_setup_roots_iterator(xcb_get_setup(ours.get())).data->root;
   }
-  // Whether the other client may take Ctrl+Shift on `code` (it lets go at once when it may).
-  bool otherMayTake(xcb_keycode_t code) {
-    const auto state = static_cast<std::uint16_t>(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
-    xcb_void_cookie_t cookie =
-        xcb_grab_key_checked(other.get(), 1, root, state, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    if (xcb_generic_error_t* error = xcb_request_check(other.get(), cookie)) {
-      std::free(error);
-      return false;
-    }
-    xcb_ungrab_key(other.get(), code, root, state);
-    xcb_flush(other.get());
-    return true;
-  }
+  // Whether another client may take Ctrl+Shift on `code`.
+  bool otherMayTake(xcb_keycode_t code) { return other->canGrabCode(code, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT); }
 
   overlaytest::DesktopSession desktop;
   Connection ours;
-  Connection other;
+  std::unique_ptr<keyprobe::KeyGrabProbe> other;
   xcb_window_t root = 0;
 };
 

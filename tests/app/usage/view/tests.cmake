@@ -2,7 +2,5 @@
 add_executable(usage_panel_client "${CMAKE_CURRENT_LIST_DIR}/usage_panel_client/main.cpp")
 target_link_libraries(usage_panel_client PRIVATE ambrel_core ambrel_options)
 add_dependencies(${exe} usage_panel_client)
-# Its dock holding the top strip is an X client of the test's own.
-pkg_check_modules(USAGE_TEST_XCB REQUIRED IMPORTED_TARGET xcb)
-target_link_libraries(${exe} PRIVATE PkgConfig::USAGE_TEST_XCB)
+# Its dock holding the top strip is an X client of the test's own (support/strut_dock.h).
 target_include_directories(usage_panel_client PRIVATE "${PROJECT_SOURCE_DIR}/tests")

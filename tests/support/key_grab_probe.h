@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -24,15 +25,18 @@ class KeyGrabProbe {
   // another client holds it.
   bool canGrab(xcb_keysym_t keysym) {
     const xcb_keycode_t code = coreKeycodeOf(c_, keysym);
-    if (!code) return false;
+    return code && canGrabCode(code, 0);
+  }
+  // The same for a keycode with these core modifiers.
+  bool canGrabCode(xcb_keycode_t code, std::uint16_t modifiers) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
     xcb_generic_error_t* error = xcb_request_check(
-        c_, xcb_grab_key_checked(c_, 1, root, 0, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        c_, xcb_grab_key_checked(c_, 1, root, modifiers, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     if (error) {
       free(error);
       return false;
     }
-    xcb_ungrab_key(c_, code, root, 0);
+    xcb_ungrab_key(c_, code, root, modifiers);
     xcb_flush(c_);
     return true;
   }
