@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <csignal>
+
 #include "support/test_env.h"
 
 PrivateBus::PrivateBus(const QString& serviceDirectory) {
@@ -37,8 +39,17 @@ PrivateBus::PrivateBus(const QString& serviceDirectory) {
 
 PrivateBus::~PrivateBus() { stop(); }
 
+void PrivateBus::pause() {
+  if (daemon_.state() != QProcess::NotRunning) ::kill(pid_t(daemon_.processId()), SIGSTOP);
+}
+
+void PrivateBus::resume() {
+  if (daemon_.state() != QProcess::NotRunning) ::kill(pid_t(daemon_.processId()), SIGCONT);
+}
+
 void PrivateBus::stop() {
   if (daemon_.state() == QProcess::NotRunning) return;
+  resume();
   daemon_.kill();
   daemon_.waitForFinished(5000);
 }

@@ -18,6 +18,9 @@ class PrivateBus {
   QString address() const { return address_; }
   // Why it did not start.
   QString failure() const { return failure_; }
+  // Stops the daemon's process and lets it go on again: a bus that answers late.
+  void pause();
+  void resume();
   void stop();
 
  private:

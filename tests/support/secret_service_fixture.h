@@ -31,6 +31,7 @@ class PrivateSecretService {
   void killKeyring();
   // Locks the login collection through the service's own Lock call.
   bool lockLogin();
+  PrivateBus& bus() { return *bus_; }
 
   static Run run(const QString& program, const QStringList& arguments, const QByteArray& input = {});
   // The attributes of the vault's master-key item, as secret-tool takes them.

@@ -3,6 +3,8 @@
 // GIO's headers name struct members `signals`: this file relies on QT_NO_KEYWORDS.
 #include <libsecret/secret.h>
 
+#include <optional>
+
 namespace {
 
 const SecretSchema* genericSchema() {
@@ -157,14 +159,14 @@ QString& startedByTheseCalls() {
   return owner;
 }
 
-// The unique bus name that owns the service now, after the bus's address; empty when none does or
-// the bus cannot say.
-QString serviceOwner() {
+// Who owns the service now: its unique bus name after the bus's address, empty when nobody does,
+// or nothing when the bus cannot say (no bus, or no answer in time).
+std::optional<QString> serviceOwner() {
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!bus) {
     g_clear_error(&error);
-    return {};
+    return std::nullopt;
   }
   GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                 "org.freedesktop.DBus", "GetNameOwner",
@@ -172,8 +174,9 @@ QString serviceOwner() {
                                                 G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
   g_object_unref(bus);
   if (!reply) {
+    const bool nobody = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
     g_clear_error(&error);
-    return {};
+    return nobody ? std::optional<QString>(QString()) : std::nullopt;
   }
   const gchar* owner = nullptr;
   g_variant_get(reply, "(&s)", &owner);
@@ -183,12 +186,19 @@ QString serviceOwner() {
   return name;
 }
 
+// Whether the service had no owner before a call: only the bus's own "no owner" counts, since a
+// busy bus that answers late says nothing of a keyring the user runs.
+bool surelyNotRunning() {
+  const std::optional<QString> owner = serviceOwner();
+  return owner && owner->isEmpty();
+}
+
 // A keyring that is locked or has no default collection, in a service that only this process's
 // calls started, is no keyring the user runs: it is told as none running.
-Keychain::Item asStartedByTheseCalls(Keychain::Item item, bool wasRunning) {
+Keychain::Item asStartedByTheseCalls(Keychain::Item item, bool notRunningBefore) {
   QString& started = startedByTheseCalls();
-  const QString owner = serviceOwner();
-  if (!wasRunning && !owner.isEmpty()) started = owner;
+  const QString owner = serviceOwner().value_or(QString());
+  if (notRunningBefore && !owner.isEmpty()) started = owner;
   const bool oursLocked = !started.isEmpty() && owner == started &&
                           (item.code == Keychain::Failure::locked || item.code == Keychain::Failure::refused);
   if (item.status != Keychain::Item::Status::failed || !oursLocked) return item;
@@ -200,8 +210,8 @@ Keychain::Item asStartedByTheseCalls(Keychain::Item item, bool wasRunning) {
 
 Keychain::Item SecretServiceKeychain::readAccount(const QString& service, const QString& account) {
   // Calling the service starts one through D-Bus activation when none runs.
-  const bool wasRunning = !serviceOwner().isEmpty();
-  return asStartedByTheseCalls(readRunning(service, account), wasRunning);
+  const bool notRunningBefore = surelyNotRunning();
+  return asStartedByTheseCalls(readRunning(service, account), notRunningBefore);
 }
 
 Keychain::Item SecretServiceKeychain::readRunning(const QString& service, const QString& account) {
@@ -222,8 +232,8 @@ Keychain::Item SecretServiceKeychain::readRunning(const QString& service, const 
 
 Keychain::Item SecretServiceKeychain::addAccount(const QString& service, const QString& account,
                                                  const QByteArray& data) {
-  const bool wasRunning = !serviceOwner().isEmpty();
-  return asStartedByTheseCalls(addRunning(service, account, data), wasRunning);
+  const bool notRunningBefore = surelyNotRunning();
+  return asStartedByTheseCalls(addRunning(service, account, data), notRunningBefore);
 }
 
 Keychain::Item SecretServiceKeychain::addRunning(const QString& service, const QString& account,

@@ -10,6 +10,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/keychain/file_keychain.h"
 #include "platform/keychain/secret_service_keychain.h"
 #include "support/private_bus.h"
@@ -130,11 +133,32 @@ TEST_F(RealSecretServiceTest, ALockedKeyringIsAFailureNeverAMissingItem) {
   SecretServiceKeychain keychain;
   const Keychain::Item read = keychain.readAccount(kService, kAccount);
   EXPECT_EQ(read.status, Status::failed);
-  EXPECT_EQ(read.code, Keychain::Failure::locked);
+  EXPECT_EQ(read.code, Keychain::Failure::locked) << read.meaning.toStdString();
   const Keychain::Item added = keychain.addAccount(kService, "fresh", "new");
   EXPECT_EQ(added.status, Status::failed);
-  EXPECT_EQ(added.code, Keychain::Failure::locked) << "nothing is added to a locked collection";
+  EXPECT_EQ(added.code, Keychain::Failure::locked) << "nothing is added to a locked collection: " << added.meaning.toStdString();
   EXPECT_FALSE(Keychain::failureText(Keychain::Failure::locked).isEmpty());
+}
+
+// A bus that cannot say in time who owns the service is no sign that no keyring ran before the
+// call: the locked keyring is still told as locked, not as none running.
+TEST_F(RealSecretServiceTest, ALockedKeyringBehindABusThatAnswersLateIsStillLocked) {
+  ASSERT_TRUE(storeWithTool({"service", kService, "account", kAccount}, "hidden"));
+  ASSERT_TRUE(secrets.lockLogin());
+  SecretServiceKeychain keychain;
+  // A first call opens this process's connection, which a paused bus would hold at its handshake.
+  const Keychain::Item before = keychain.readAccount(kService, kAccount);
+  ASSERT_EQ(before.code, Keychain::Failure::locked) << before.meaning.toStdString();
+  secrets.bus().pause();
+  // Longer than the service owner's query waits (2 s), shorter than the keyring calls' own wait.
+  std::thread resume([this] {
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    secrets.bus().resume();
+  });
+  const Keychain::Item read = keychain.readAccount(kService, kAccount);
+  resume.join();
+  EXPECT_EQ(read.status, Status::failed);
+  EXPECT_EQ(read.code, Keychain::Failure::locked) << read.meaning.toStdString();
 }
 
 TEST_F(RealSecretServiceTest, NoKeyringDaemonIsUnavailable) {
