@@ -11,15 +11,14 @@
 #include <QJsonObject>
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QNetworkReply>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include "kit/debug_log.h"
-#include "kit/network/network_access.h"
 #include "support/loopback_http_server.h"
+#include "support/network_settle.h"
 #include "support/test_env.h"
 #include "vault/env_redactor.h"
 
@@ -40,13 +39,7 @@ class WebhookDeliveryTest : public ::testing::Test {
   void TearDown() override {
     // A cut request leaves Qt's connection objects until the server sees the close.
     EXPECT_TRUE(testenv::waitUntil([&] { return server.openConnections() == 0; }));
-    // Each answered reply is deleted later, by the event loop: the test ends once they are gone,
-    // so that no request is still being taken down when the process exits.
-    EXPECT_TRUE(testenv::waitUntil([] {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      return QCoreApplication::instance()->findChildren<QNetworkReply*>().isEmpty();
-    }));
-    NetworkAccess::manager().clearConnectionCache();
+    EXPECT_TRUE(networktest::settleReplies());
     EnvRedactor::updateSecrets({});
   }
   Counts send(const QList<WebhookConfig>& targets, const QString& message,

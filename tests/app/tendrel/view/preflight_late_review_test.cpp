@@ -14,6 +14,7 @@
 #include "gateways/tendrel_gateway_seams.h"
 #include "kit/localization_manager.h"
 #include "support/loopback_http_server.h"
+#include "support/network_settle.h"
 #include "support/test_env.h"
 #include "tendrel/preflight_audit_scan.h"
 #include "tendrel/view/preflight_audit_section.h"
@@ -56,6 +57,7 @@ TEST(PreflightSheetLateReview, AReviewAnsweringAfterTheSheetIsGoneChangesNothing
   delete sheet.data();
   // The held answer goes out (or the client gave up); either way nothing is left to reach.
   EXPECT_TRUE(testenv::waitUntil([&] { return server.openConnections() == 0; }, testenv::kSlowWait));
+  EXPECT_TRUE(networktest::settleReplies());
   EXPECT_EQ(outcomes, 0);
   QSettings().remove(MessagesClient::baseURLKey);
 }
