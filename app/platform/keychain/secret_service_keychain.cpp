@@ -197,6 +197,8 @@ bool surelyNotRunning() {
 // calls started, is no keyring the user runs: it is told as none running.
 Keychain::Item asStartedByTheseCalls(Keychain::Item item, bool notRunningBefore) {
   QString& started = startedByTheseCalls();
+  // Nothing to mark and nothing marked before: the answer stands without asking the bus again.
+  if (!notRunningBefore && started.isEmpty()) return item;
   const QString owner = serviceOwner().value_or(QString());
   if (notRunningBefore && !owner.isEmpty()) started = owner;
   const bool oursLocked = !started.isEmpty() && owner == started &&

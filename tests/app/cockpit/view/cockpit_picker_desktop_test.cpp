@@ -9,6 +9,7 @@
 #include "support/desktop_session.h"
 #include "support/strut_dock.h"
 #include "support/test_env.h"
+#include "support/xcb_connection.h"
 
 namespace {
 
@@ -28,32 +29,31 @@ struct PickerEntry {
 // keysyms of the presses it gets.
 class KeyboardHolder {
  public:
-  explicit KeyboardHolder(const QString& display) : c_(xcb_connect(display.toLocal8Bit().constData(), nullptr)) {}
-  ~KeyboardHolder() { xcb_disconnect(c_); }
-  KeyboardHolder(const KeyboardHolder&) = delete;
-  KeyboardHolder& operator=(const KeyboardHolder&) = delete;
+  explicit KeyboardHolder(const QString& display) : connection_(xcbtest::connectTo(display)) {}
 
   bool grab() {
-    if (xcb_connection_has_error(c_)) return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    xcb_connection_t* c = connection_.get();
+    if (xcb_connection_has_error(c)) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
-        c_, xcb_grab_keyboard(c_, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+        c, xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
     const bool held = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(reply);
     return held;
   }
   // Whether a press of the key typing `keysym` has reached this client.
   bool received(xcb_keysym_t keysym) {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+    xcb_connection_t* c = connection_.get();
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
       if ((event->response_type & 0x7f) == XCB_KEY_PRESS)
         pressed_.append(reinterpret_cast<xcb_key_press_event_t*>(event)->detail);
       std::free(event);
     }
-    return pressed_.contains(coreKeycodeOf(c_, keysym));
+    return pressed_.contains(coreKeycodeOf(c, keysym));
   }
 
  private:
-  xcb_connection_t* c_;
+  xcbtest::Connection connection_;
   QList<xcb_keycode_t> pressed_;
 };
 

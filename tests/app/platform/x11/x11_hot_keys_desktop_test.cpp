@@ -14,20 +14,16 @@
 #include "platform/x11/x11_hot_keys.h"
 #include "support/desktop_session.h"
 #include "support/key_grab_probe.h"
+#include "support/xcb_connection.h"
 
 namespace {
-
-struct ConnectionClose {
-  void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
-using Connection = std::unique_ptr<xcb_connection_t, ConnectionClose>;
 
 class X11HotKeysDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const QString why = desktop.startWithoutWindowManager();
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    ours.reset(xcb_connect(desktop.display().toUtf8().constData(), nullptr));
+    ours = xcbtest::connectTo(desktop.display());
     ASSERT_FALSE(xcb_connection_has_error(ours.get()));
     other = std::make_unique<keyprobe::KeyGrabProbe>(desktop.display());
     ASSERT_TRUE(other->connected());
@@ -37,7 +33,7 @@ class X11HotKeysDesktopTest : public ::testing::Test {
   bool otherMayTake(xcb_keycode_t code) { return other->canGrabCode(code, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT); }
 
   overlaytest::DesktopSession desktop;
-  Connection ours;
+  xcbtest::Connection ours;
   std::unique_ptr<keyprobe::KeyGrabProbe> other;
   xcb_window_t root = 0;
 };
