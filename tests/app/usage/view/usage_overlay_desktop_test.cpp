@@ -191,22 +191,31 @@ TEST_F(UsageOverlayDesktopTest, PointingAtAProjectRowExpandsItHandsItOverAndLeav
   settled();
   const auto first = row(0);
   ASSERT_TRUE(first.has_value()) << "the history's two projects give two rows";
-  ASSERT_TRUE(row(1).has_value());
+  const auto secondClosed = row(1);
+  ASSERT_TRUE(secondClosed.has_value());
   EXPECT_FALSE(first->second);
   ASSERT_TRUE(hoverUntilExpanded(0)) << desktop.describe().toStdString();
   EXPECT_FALSE(row(1)->second);
   settled();  // the taller dashboard is centred anew
   // Straight on to the second row, wherever the first one's details have pushed it.
-  // The row opens on its spring: the next one is pushed down once it has.
+  // The row opens on its spring: the next one is pushed down as it grows. Both rows are read from
+  // one still frame, since the taller panel is centred anew and so moves both rows on the screen.
   decltype(row(1)) second;
+  decltype(row(0)) firstOpen;
+  const int closedSpace = secondClosed->first.top() - first->first.bottom();
   EXPECT_TRUE(testenv::waitUntil(
       [&] {
-        settled();
+        const PanelReport before = settled();
+        firstOpen = row(0);
         second = row(1);
-        return second && second->first.top() > first->first.bottom() + 20;
+        if (report().panel != before.panel || !firstOpen || !second) return false;
+        return firstOpen->first.height() > first->first.height() + 10 &&
+               second->first.top() - firstOpen->first.bottom() == closedSpace;
       },
       std::chrono::seconds(30)))
-      << "the open row's details push the next one down";
+      << "the open row's details push the next one down: row 0 " << first->first.height() << " px closed, "
+      << (firstOpen ? firstOpen->first.height() : -1) << " open; space below it " << closedSpace << " closed, "
+      << (firstOpen && second ? second->first.top() - firstOpen->first.bottom() : -1) << " open";
   ASSERT_TRUE(second.has_value());
   ASSERT_TRUE(hoverUntilExpanded(1));
   EXPECT_FALSE(row(0)->second);
