@@ -61,7 +61,11 @@ void UsageHistoryStore::setRange(UsageRange range) {
   range_ = range;
   Q_EMIT rangeChanged();
   if (state_.kind != State::Kind::ready) return;
-  aggregatesFor(sinceFor(range), UsageLogScanner::kWindowsLimit,
+  showRange();
+}
+
+void UsageHistoryStore::showRange() {
+  aggregatesFor(sinceFor(range_), UsageLogScanner::kWindowsLimit,
                 [this](UsageAggregates a) { setAggregates(std::move(a)); });
 }
 
@@ -77,12 +81,13 @@ void UsageHistoryStore::refresh(std::function<void()> done) {
     return;
   }
   refreshing_ = true;
-  const std::optional<QDateTime> since = sinceFor(range_);
+  const UsageRange scanned = range_;
+  const std::optional<QDateTime> since = sinceFor(scanned);
   const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-kRateWindowSeconds);
   std::shared_ptr<UsageLogScanner> scanner = scanner_;
   scannerThread_.run<ScanOutcome>(
       [scanner, since, cutoff] { return ScanOutcome{scanner->scan(since), scanner->recentTurns(cutoff)}; }, this,
-      [this, done](ScanOutcome outcome) {
+      [this, done, scanned](ScanOutcome outcome) {
         const bool empty = outcome.aggregates.turns == 0;
         setAggregates(std::move(outcome.aggregates));
         setTokensPerMinute(rate(outcome.recent, QDateTime::currentDateTimeUtc()));
@@ -92,6 +97,9 @@ void UsageHistoryStore::refresh(std::function<void()> done) {
           setState({State::Kind::failed, text});
         } else {
           setState({State::Kind::ready, {}});
+          // A range chosen while the first scan ran was not aggregated then (there was nothing to
+          // aggregate from yet): the scan's figures are of the range it started with.
+          if (range_ != scanned) showRange();
         }
         recordForAudit([this, done] {
           refreshing_ = false;

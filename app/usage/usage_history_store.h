@@ -80,6 +80,8 @@ class UsageHistoryStore : public QObject {
 
  private:
   std::optional<QDateTime> sinceFor(UsageRange range) const;
+  // Aggregates the current range from what the scanner already read.
+  void showRange();
   void setState(const State& state);
   void setAggregates(UsageAggregates aggregates);
   void setTokensPerMinute(std::optional<double> rate);

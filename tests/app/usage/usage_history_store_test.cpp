@@ -94,6 +94,23 @@ TEST(UsageHistoryStore, ARangeChangeReadsNoFile) {
   EXPECT_EQ(store.aggregates().turns, 2);
 }
 
+TEST(UsageHistoryStore, ARangeChosenWhileTheFirstScanRunsIsTheRangeShown) {
+  testenv::writeFile(usagelines::transcript("-p", "s.jsonl"),
+                     recentLine(30 * 86400, "month", 100) + recentLine(3600, "hour", 100));
+  UsageHistoryStore store;
+  QList<std::pair<UsageHistoryStore::State::Kind, qint64>> shown;
+  QObject::connect(&store, &UsageHistoryStore::aggregatesChanged,
+                   [&] { shown.append({store.state().kind, store.aggregates().turns}); });
+  store.loadIfNeeded();
+  // Chosen before the scan's answer can reach this thread: the store is still loading.
+  store.setRange(UsageRange::week);
+  ASSERT_EQ(store.state().kind, UsageHistoryStore::State::Kind::loading);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !shown.isEmpty() && shown.last().second == 1; }))
+      << "the week holds one of the two turns; shown: " << (shown.isEmpty() ? -1 : shown.last().second);
+  EXPECT_EQ(shown.last().first, UsageHistoryStore::State::Kind::ready);
+  EXPECT_EQ(store.range(), UsageRange::week);
+}
+
 TEST(UsageHistoryStore, FeedsTheRecorderFromItsMarker) {
   const QString folder = testenv::home() + "/.ambrel/tendrel";
   const QString marker = folder + "/last-recorded";
