@@ -593,7 +593,7 @@ TEST_F(ScmPanel, TheHeaderNamesTheWorktreeWholeAtEveryWidthOfThePanel) {
     auto* name = panel->header()->findChild<ElidedLabel*>(QStringLiteral("sourceControlWorktree"));
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(name->isVisible());
-    EXPECT_EQ(name->shownText(), QStringLiteral("alpha-service"));
+    EXPECT_EQ(name->shownText().toStdString(), "alpha-service");
     EXPECT_LE(name->geometry().right(), panel->header()->width() - 1);
     EXPECT_LE(name->geometry().bottom(), panel->header()->height() - 1);
   }
