@@ -4,6 +4,7 @@
 
 #include "kit/localization_manager.h"
 #include "kit/text/native_name.h"
+#include "scm/commit_failure.h"
 #include "scm/file_tree_store.h"
 #include "scm/git_actions.h"
 #include "scm/source_control_panel_model.h"
@@ -39,28 +40,30 @@ void SourceControlPanelModel::toast(const QString& text, Toaster::Style style) c
 }
 
 void SourceControlPanelModel::runGit(std::function<GitWorktrees::Output()> run, std::optional<QString> success,
-                                     bool clearSelectionAfter, std::function<void(bool)> after) {
+                                     bool clearSelectionAfter, std::function<void(const GitWorktrees::Output&)> after,
+                                     FailureTold failureTold) {
   // One git at a time on the index: a second one would fail on git's index lock.
   if (!shownWorktree_ || busy()) return;
   const QString worktree = *shownWorktree_;
   ++runsInFlight_;
   Q_EMIT busyChanged();
   GitWorktrees::offload(this, std::move(run),
-                        [this, worktree, success = std::move(success), clearSelectionAfter,
-                         after = std::move(after)](GitWorktrees::Output result) {
+                        [this, worktree, success = std::move(success), clearSelectionAfter, after = std::move(after),
+                         failureTold](GitWorktrees::Output result) {
                           --runsInFlight_;
                           Q_EMIT busyChanged();
                           const bool succeeded = result.status == 0;
                           if (!succeeded) {
-                            toast(result.err.isEmpty() ? localized(QStringLiteral("Source Control Git Error")) : result.err,
-                                  Toaster::Style::error);
+                            if (failureTold == FailureTold::byToast)
+                              toast(result.err.isEmpty() ? localized(QStringLiteral("Source Control Git Error")) : result.err,
+                                    Toaster::Style::error);
                           } else {
                             if (success) toast(*success, Toaster::Style::success);
                             if (clearSelectionAfter) clearSelection();
                             if (store_) store_->refreshGitStatus(worktree);
                             if (worktrees_ && workspace_) worktrees_->refresh(workspace_->discoverySeeds(), true);
                           }
-                          if (after) after(succeeded);
+                          if (after) after(result);
                           Q_EMIT gitActionFinished(succeeded);
                         });
 }
@@ -93,10 +96,26 @@ void SourceControlPanelModel::runCommit() {
   if (!shownWorktree_) return;
   const QString message = commitMessage_.trimmed();
   if (message.isEmpty()) return;
+  if (busy()) return;
   const QString worktree = *shownWorktree_;
-  runGit([message, worktree] { return GitWorktrees::commit(message, worktree); },
-         localized(QStringLiteral("Source Control Committed")), false, [this, message](bool succeeded) {
-           // A message typed while the commit ran stays.
-           if (succeeded && commitMessage_.trimmed() == message) setCommitMessage(QString());
-         });
+  setCommitFailure(std::nullopt);
+  runGit(
+      [message, worktree] { return GitWorktrees::commit(message, worktree); },
+      localized(QStringLiteral("Source Control Committed")), false,
+      [this, message, worktree](const GitWorktrees::Output& result) {
+        if (result.status != 0) {
+          // Told where the commit was asked for, whole: git's reasons run over several lines.
+          if (shownWorktree_ == worktree) setCommitFailure(CommitFailure::reason(result.err));
+          return;
+        }
+        // A message typed while the commit ran stays.
+        if (commitMessage_.trimmed() == message) setCommitMessage(QString());
+      },
+      FailureTold::byCaller);
+}
+
+void SourceControlPanelModel::setCommitFailure(const std::optional<QString>& failure) {
+  if (failure == commitFailure_) return;
+  commitFailure_ = failure;
+  Q_EMIT commitFailureChanged();
 }

@@ -1,5 +1,7 @@
 #include "scm/source_control_panel_model.h"
 
+#include <QDir>
+
 #include "card/cockpit_session.h"
 #include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
@@ -7,6 +9,7 @@
 #include "kit/localization_manager.h"
 #include "kit/name_order.h"
 #include "kit/paths.h"
+#include "kit/text/outside_text.h"
 #include "scm/agent_edit_diff_builder.h"
 #include "scm/file_tree_store.h"
 #include "scm/git_status_queries.h"
@@ -56,11 +59,16 @@ void SourceControlPanelModel::followWorkspace() {
   pendingDiscardPaths_.reset();
   pendingWorktree_.reset();
   if (hadPending) Q_EMIT pendingChanged();
+  setCommitFailure(std::nullopt);  // it was another worktree's
   unmergedPaths_.clear();
   ++refreshGeneration_;  // an answer for the worktree shown before is dropped
   rebuildSections();
   if (hadSelection) Q_EMIT selectionChanged();
   if (appeared_) refresh();
+}
+
+QString SourceControlPanelModel::worktreeName(const QString& worktreePath) {
+  return OutsideText::oneLine(Paths::lastPathComponent(QDir::cleanPath(worktreePath)));
 }
 
 void SourceControlPanelModel::appeared() {

@@ -54,6 +54,9 @@ class SourceControlPanelModel : public QObject {
   void appeared();
 
   std::optional<QString> shownWorktree() const { return shownWorktree_; }
+  // How the panel names a worktree, in its header and in its questions: its folder's name, as one
+  // line of plain text.
+  static QString worktreeName(const QString& worktreePath);
   // The shown worktree is the folder of a project that is a plain folder: git is not asked of it.
   bool showsPlainFolder() const;
   ListState listState() const;
@@ -122,8 +125,12 @@ class SourceControlPanelModel : public QObject {
   void runUnstage(const QStringList& paths, bool confirmed);
   void runDiscard(const QStringList& paths, bool confirmed);
   // Commits the trimmed message. The field keeps its text until the commit succeeded, and is
-  // emptied then only if it still holds what was committed.
+  // emptied then only if it still holds what was committed. A failed commit is told by
+  // `commitFailure`, not by a toast.
   void runCommit();
+  // Why the last commit in the shown worktree failed, whole (see CommitFailure::reason); none
+  // once another commit starts or another worktree is shown.
+  const std::optional<QString>& commitFailure() const { return commitFailure_; }
 
   // The card that holds the cockpit's keyboard stands for the focused one while the workspace
   // focuses none (a card clicked in the grid, not brought to the full view).
@@ -153,6 +160,7 @@ class SourceControlPanelModel : public QObject {
   void refreshFinished();
   void busyChanged();
   void commitMessageChanged();
+  void commitFailureChanged();
   // A git action's result was handled (`succeeded` is its exit status 0).
   void gitActionFinished(bool succeeded);
 
@@ -164,10 +172,14 @@ class SourceControlPanelModel : public QObject {
   QString absolutePath(const QString& relativePath) const;
   // The resolved files the session's kept reading edited or named, made once per reading.
   const QSet<QString>& agentFiles(const QString& sessionId, const EditExtractor::RecentWork& work) const;
+  // Who tells a failed run's error: a toast, or the caller, handed the run's result in `after`.
+  enum class FailureTold { byToast, byCaller };
   // Runs one action's git processes off the main thread and handles the result: a toast, and
   // on success the selection cleared (when asked), the status and the worktree list refreshed.
   void runGit(std::function<GitWorktrees::Output()> run, std::optional<QString> success, bool clearSelection,
-              std::function<void(bool succeeded)> after = {});
+              std::function<void(const GitWorktrees::Output& result)> after = {},
+              FailureTold failureTold = FailureTold::byToast);
+  void setCommitFailure(const std::optional<QString>& failure);
   // Stage, unstage or discard `paths` with `command`, telling the one path or the count.
   void runOnPaths(const QStringList& paths, GitWorktrees::Output (*command)(const QStringList&, const QString&),
                   const QString& fileKey, const QString& batchKey);
@@ -200,4 +212,5 @@ class SourceControlPanelModel : public QObject {
   QPointer<WorktreeStore> worktrees_;
   int runsInFlight_ = 0;
   QString commitMessage_;
+  std::optional<QString> commitFailure_;
 };

@@ -5,7 +5,8 @@
 //   source-control <worktree> --print   prints the sections and exits
 //   source-control <worktree> stage|unstage|discard <path>...
 //   source-control <worktree> commit <message>
-//                                       runs the panel's git action and prints its toast
+//                                       runs the panel's git action and prints its toast (or
+//                                       why the commit failed)
 //   source-control <worktree> generate  prints the generated message, or why there is none
 //   source-control settings <main root> opens the commit-message settings sheet
 //   source-control <worktree> diff <path> [--staged] | combined | three-way <path> |
@@ -118,7 +119,14 @@ int runAction(QApplication& app, const UserStores& stores, const QString& worktr
     if (style == Toaster::Style::error) status = 1;
     say(QStringLiteral("toast: ") + text);
   };
-  QObject::connect(&model, &SourceControlPanelModel::gitActionFinished, &app, [&app] { app.quit(); });
+  QObject::connect(&model, &SourceControlPanelModel::gitActionFinished, &app, [&app, &model, &status](bool succeeded) {
+    // A failed commit is told by the commit bar, not by a toast: its reason is printed whole.
+    if (!succeeded && model.commitFailure()) {
+      status = 1;
+      say(QStringLiteral("commit failed: ") + *model.commitFailure());
+    }
+    app.quit();
+  });
   QObject::connect(&generator, &CommitMessageGenerator::finished, &app, [&app, &model](bool applied) {
     if (applied) say(model.commitMessage());
     app.quit();

@@ -81,8 +81,9 @@ void NavigatorCardCommands::newSessionOnSelection() {
   parts_.layout->enterFullView(*started);
 }
 
-void NavigatorCardCommands::addTendrel(const QString& path, const NavigatorRow& row) {
+// The selection stays where it is while the sheet asks: a cancelled sheet leaves the workspace as
+// it was. The card the sheet opens is shown in full view, and the workbench then selects its worktree.
+void NavigatorCardCommands::addTendrel(const QString& path) {
   if (!parts_.present()) return;
   parts_.births->setPendingPreflight(TendrelPreflightRequest{path, AmbrelConfig::standard()});
-  parts_.workspace->selectWorktree(path, row.projectId);
 }

@@ -12,9 +12,11 @@
 #include "kit/localization_manager.h"
 #include "kit/appearance.h"
 #include "kit/theme.h"
+#include "kit/widgets/plain_label.h"
 #include "scm/pull_request/pull_request_helper.h"
 #include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_selection_toolbar.h"
+#include "vault/env_redactor.h"
 #include "worktrees/view/worktree_hook_variable_flow.h"
 
 namespace {
@@ -60,6 +62,14 @@ SourceControlCommitBar::SourceControlCommitBar(SourceControlPanelModel* model, Q
   pullRequest_->setAutoDefault(false);
   buttons->addWidget(pullRequest_);
   stack->addLayout(buttons);
+  // Why the last commit failed, whole: wrapped plain text that can be selected and copied (git's
+  // reasons hold commands to run).
+  failure_ = PlainLabel::create(this, DisplayFonts::system(10));
+  failure_->setObjectName(QStringLiteral("commitFailure"));
+  failure_->setWordWrap(true);
+  failure_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  PlainLabel::setTextColor(failure_, Theme::Colors::alarm());
+  stack->addWidget(failure_);
 
   connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
     model_->setCommitMessage(editor_->toPlainText());
@@ -75,12 +85,20 @@ SourceControlCommitBar::SourceControlCommitBar(SourceControlPanelModel* model, Q
     if (onPullRequest) onPullRequest();
   });
   connect(model, &SourceControlPanelModel::busyChanged, this, &SourceControlCommitBar::refreshControls);
+  connect(model, &SourceControlPanelModel::commitFailureChanged, this, &SourceControlCommitBar::showFailure);
   connect(model, &SourceControlPanelModel::sectionsChanged, this, &SourceControlCommitBar::refreshControls);
   // A refresh looks for `gh` again, changed sections or not: installed meanwhile, it is found.
   connect(model, &SourceControlPanelModel::refreshFinished, this, &SourceControlCommitBar::refreshControls);
   editor_->setPlainText(model->commitMessage());
   fitEditorHeight();
+  showFailure();
   refreshControls();
+}
+
+void SourceControlCommitBar::showFailure() {
+  const std::optional<QString>& failure = model_->commitFailure();
+  failure_->setText(failure ? EnvRedactor::redact(*failure) : QString());
+  failure_->setVisible(failure.has_value());
 }
 
 void SourceControlCommitBar::colourEditor() {

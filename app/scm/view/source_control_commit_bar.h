@@ -3,11 +3,13 @@
 // toolbar while files are selected, and the buttons: Stage All (the changed and untracked
 // files), Commit (enabled, and the prominent one, while a commit can be made) and the pull-request
 // button (disabled without `gh`, its help saying so; looked for again at each refresh). All are disabled while a git action runs.
+// Under the buttons, while the model holds one, why the last commit failed (secrets taken out).
 #pragma once
 
 #include <QWidget>
 #include <functional>
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class SourceControlPanelModel;
@@ -26,6 +28,7 @@ class SourceControlCommitBar : public QWidget {
   QPushButton* stageAllButton() const { return stageAll_; }
   QPushButton* pullRequestButton() const { return pullRequest_; }
   SourceControlSelectionToolbar* selectionToolbar() const { return toolbar_; }
+  QLabel* failureText() const { return failure_; }
   std::function<void()> onPullRequest;
 
  private:
@@ -33,6 +36,7 @@ class SourceControlCommitBar : public QWidget {
   void colourEditor();
   void refreshControls();
   void fitEditorHeight();
+  void showFailure();
 
   SourceControlPanelModel* model_;
   QPlainTextEdit* editor_;
@@ -40,4 +44,5 @@ class SourceControlCommitBar : public QWidget {
   QPushButton* stageAll_;
   QPushButton* pullRequest_;
   SourceControlSelectionToolbar* toolbar_;
+  QLabel* failure_;
 };

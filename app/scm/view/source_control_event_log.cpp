@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -9,6 +10,7 @@
 #include "kit/debug_log.h"
 #include "kit/text/native_name.h"
 #include "kit/widgets/confirmation_sheet.h"
+#include "kit/widgets/elided_label.h"
 #include "kit/widgets/icon_button.h"
 #include "scm/diff/view/diff_scroll_panel.h"
 #include "scm/diff/view/diff_sheet_body.h"
@@ -28,6 +30,12 @@ QString centreOf(const QWidget* widget) {
   if (!widget || !widget->isVisible()) return QStringLiteral("none");
   const QPoint at = widget->mapToGlobal(widget->rect().center());
   return QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
+}
+
+QString shownText(const QLabel* label) {
+  if (!label || !label->isVisible()) return QStringLiteral("none");
+  if (const auto* elided = qobject_cast<const ElidedLabel*>(label)) return elided->shownText();
+  return label->text();
 }
 
 const char* sheetStateName(const DiffSheetBody* body) {
@@ -61,7 +69,12 @@ void panel(const SourceControlPanel& panel) {
          << QPair<QString, QString>{QStringLiteral("stageAll"), centreOf(bar->stageAllButton())}
          << QPair<QString, QString>{QStringLiteral("pullRequest"), centreOf(bar->pullRequestButton())}
          << QPair<QString, QString>{QStringLiteral("unstageSelected"), centreOf(toolbar->unstageButton())}
-         << QPair<QString, QString>{QStringLiteral("discardSelected"), centreOf(toolbar->discardButton())};
+         << QPair<QString, QString>{QStringLiteral("discardSelected"), centreOf(toolbar->discardButton())}
+         << QPair<QString, QString>{QStringLiteral("commit"), centreOf(bar->commitButton())}
+         << QPair<QString, QString>{QStringLiteral("message"), centreOf(bar->editor())}
+         // What the header names, as painted at its width now.
+         << QPair<QString, QString>{QStringLiteral("worktree"), shownText(header->worktreeName())}
+         << QPair<QString, QString>{QStringLiteral("commitFailure"), shownText(bar->failureText())};
   DebugLog::event(QStringLiteral("source_control_panel"), fields);
 }
 

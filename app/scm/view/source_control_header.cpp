@@ -1,15 +1,13 @@
 #include "scm/view/source_control_header.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QVBoxLayout>
 
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
-#include "kit/text/outside_text.h"
 #include "kit/widgets/elided_label.h"
 #include "kit/widgets/plain_tooltip.h"
 #include "scm/commit_message/commit_message_generator.h"
@@ -22,9 +20,13 @@ SourceControlHeader::SourceControlHeader(SourceControlPanelModel* model, CommitM
                                          QWidget* parent)
     : QWidget(parent), model_(model), generator_(generator) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(8, 8, 8, 8);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(8, 8, 8, 8);
+  column->setSpacing(2);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
+  column->addLayout(row);
   // Elided, never cut, where a narrow panel leaves its buttons little room.
   auto* title = new ElidedLabel(this);
   title->setObjectName(QStringLiteral("sourceControlTitle"));
@@ -34,14 +36,16 @@ SourceControlHeader::SourceControlHeader(SourceControlPanelModel* model, CommitM
   title->setPalette(palette);
   title->setText(localized(QStringLiteral("Source Control Title")));
   row->addWidget(title);
+  row->addStretch(1);
+  // The worktree's name has the whole width of a line of its own: the buttons leave the title row
+  // no room for it in a narrow panel, and the panel must always say which worktree it acts on.
   worktreeName_ = new ElidedLabel(this);
   worktreeName_->setObjectName(QStringLiteral("sourceControlWorktree"));
   worktreeName_->setFont(DisplayFonts::system(11));
   palette.setColor(QPalette::WindowText, Theme::Colors::textTertiary());
   worktreeName_->setPalette(palette);
-  // The name takes only the room the title and the buttons leave: it gives way first.
   worktreeName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  row->addWidget(worktreeName_, 1);
+  column->addWidget(worktreeName_);
   busy_ = new QProgressBar(this);
   busy_->setObjectName(QStringLiteral("gitBusy"));
   busy_->setRange(0, 0);
@@ -80,8 +84,9 @@ SourceControlHeader::SourceControlHeader(SourceControlPanelModel* model, CommitM
 
 void SourceControlHeader::refreshControls() {
   const std::optional<QString> worktree = model_->shownWorktree();
-  worktreeName_->setText(worktree ? OutsideText::oneLine(QFileInfo(QDir::cleanPath(*worktree)).fileName()) : QString());
+  worktreeName_->setText(worktree ? SourceControlPanelModel::worktreeName(*worktree) : QString());
   worktreeName_->setToolTip(worktree ? PlainTooltip::of(*worktree) : QString());
+  worktreeName_->setVisible(worktree.has_value());
   busy_->setVisible(model_->busy());
   generate_->setGenerating(generator_->generating());
   const bool idleWithWorktree = !model_->busy() && model_->shownWorktree();

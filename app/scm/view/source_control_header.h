@@ -1,9 +1,10 @@
-// The source-control panel's header row: its title and the name of the worktree it shows (its
-// folder's name, the whole path as its tooltip; none without a worktree), a progress bar while a git action runs, the
+// The source-control panel's header: a row with its title, a progress bar while a git action runs, the
 // commit-message generate button (disabled while busy, without a worktree or with nothing
 // staged; its settings half asks the panel to open the settings sheet), the worktree diff button
 // (disabled while busy, without a worktree or without changes), the session-edits button (only
-// while the focused agent session edited files of the worktree) and the refresh button.
+// while the focused agent session edited files of the worktree) and the refresh button; under it,
+// on a line of its own at every width, the name of the worktree it shows (its folder's name, the
+// whole path as its tooltip; no line without a worktree).
 #pragma once
 
 #include <QWidget>

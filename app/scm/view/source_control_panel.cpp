@@ -92,7 +92,7 @@ SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore*
   connect(model_, &SourceControlPanelModel::sectionsChanged, this, &SourceControlPanel::updatePage);
   // Where the rows and buttons are, once laid out, for the desktop tests' hand.
   for (auto signal : {&SourceControlPanelModel::sectionsChanged, &SourceControlPanelModel::selectionChanged,
-                      &SourceControlPanelModel::agentEditsChanged})
+                      &SourceControlPanelModel::agentEditsChanged, &SourceControlPanelModel::commitFailureChanged})
     connect(model_, signal, this, &SourceControlPanel::logPlacesSoon);
   placesAfterMove_ = new QTimer(this);
   placesAfterMove_->setSingleShot(true);

@@ -98,16 +98,19 @@ void SourceControlSheets::logSheet(QDialog* sheet) {
   connect(sheet, &QDialog::finished, this, [sheet] { SourceControlEventLog::sheetClosed(*sheet); });
 }
 
-QString SourceControlSheets::discardConfirmMessage(const QStringList& paths) {
+// Filled in one pass, so that a "%2" in a file's name stays as written.
+QString SourceControlSheets::discardConfirmMessage(const QStringList& paths, const QString& worktreePath) {
+  const QString worktree = SourceControlPanelModel::worktreeName(worktreePath);
   return paths.size() == 1
-             ? localized(QStringLiteral("Source Control Discard Confirm Message")).arg(NativeName::display(paths.first()))
-             : localized(QStringLiteral("Source Control Discard Confirm Batch")).arg(paths.size());
+             ? localized(QStringLiteral("Source Control Discard Confirm Message")).arg(NativeName::display(paths.first()), worktree)
+             : localized(QStringLiteral("Source Control Discard Confirm Batch")).arg(QString::number(paths.size()), worktree);
 }
 
-QString SourceControlSheets::unstageConfirmMessage(const QStringList& paths) {
+QString SourceControlSheets::unstageConfirmMessage(const QStringList& paths, const QString& worktreePath) {
+  const QString worktree = SourceControlPanelModel::worktreeName(worktreePath);
   return paths.size() == 1
-             ? localized(QStringLiteral("Source Control Unstage Confirm Message")).arg(NativeName::display(paths.first()))
-             : localized(QStringLiteral("Source Control Unstage Confirm Batch")).arg(paths.size());
+             ? localized(QStringLiteral("Source Control Unstage Confirm Message")).arg(NativeName::display(paths.first()), worktree)
+             : localized(QStringLiteral("Source Control Unstage Confirm Batch")).arg(QString::number(paths.size()), worktree);
 }
 
 void SourceControlSheets::followPending() {
@@ -120,11 +123,12 @@ void SourceControlSheets::followPending() {
 }
 
 ConfirmationSheet* SourceControlSheets::confirmation(bool discard, const QStringList& paths) {
+  const QString worktree = model_->pendingWorktree().value_or(QString());
   auto* box = ConfirmationSheet::question(
       host_->window(),
       localized(discard ? QStringLiteral("Source Control Discard Confirm Title")
                         : QStringLiteral("Source Control Unstage Confirm Title")),
-      discard ? discardConfirmMessage(paths) : unstageConfirmMessage(paths));
+      discard ? discardConfirmMessage(paths, worktree) : unstageConfirmMessage(paths, worktree));
   box->setObjectName(discard ? QStringLiteral("discardConfirmation") : QStringLiteral("unstageConfirmation"));
   QPushButton* act = box->addButton(
       localized(discard ? QStringLiteral("Source Control Discard") : QStringLiteral("Source Control Unstage")),

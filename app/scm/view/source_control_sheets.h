@@ -30,9 +30,10 @@ class SourceControlSheets : public QObject {
   ConfirmationSheet* unstageConfirmation() const { return unstageBox_; }
   ConfirmationSheet* discardConfirmation() const { return discardBox_; }
 
-  // The confirmations' messages: the one path, or the count.
-  static QString discardConfirmMessage(const QStringList& paths);
-  static QString unstageConfirmMessage(const QStringList& paths);
+  // The confirmations' messages: the one path, or the count, and the name of the worktree they act
+  // in (a question that loses work says where).
+  static QString discardConfirmMessage(const QStringList& paths, const QString& worktreePath);
+  static QString unstageConfirmMessage(const QStringList& paths, const QString& worktreePath);
 
  private:
   void followTargets();

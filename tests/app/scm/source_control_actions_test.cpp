@@ -208,7 +208,8 @@ TEST_F(SourceControlActions, TheMessageIsKeptUntilTheCommitSucceeds) {
   model->setCommitMessage("\n  feat: keep me\n\n  with a body  \n");
   ASSERT_TRUE(model->canCommit());
   ASSERT_TRUE(finishes([&] { model->runCommit(); }));
-  EXPECT_EQ(toasts.last(), Toast("lint says no\n", Toaster::Style::error));
+  EXPECT_EQ(model->commitFailure(), QStringLiteral("lint says no")) << "told under the commit bar's buttons";
+  EXPECT_TRUE(toasts.isEmpty()) << "and by no toast";
   EXPECT_EQ(model->commitMessage(), "\n  feat: keep me\n\n  with a body  \n");
 
   // A hook that takes 30 s still commits; what was typed meanwhile stays in the field.
@@ -220,6 +221,7 @@ TEST_F(SourceControlActions, TheMessageIsKeptUntilTheCommitSucceeds) {
   EXPECT_TRUE(finished.first().first().toBool());
   EXPECT_EQ(git({"log", "-1", "--format=%B"}), "feat: keep me\n\n  with a body\n\n");
   EXPECT_EQ(model->commitMessage(), "") << "the committed text was still in the field";
+  EXPECT_FALSE(model->commitFailure()) << "a new commit leaves the last failure behind";
   EXPECT_EQ(toasts.last(), Toast(localized("Source Control Committed"), Toaster::Style::success));
 
   scmtest::writeBytes(at + "b.txt", "b changed\n");
@@ -237,6 +239,34 @@ TEST_F(SourceControlActions, TheMessageIsKeptUntilTheCommitSucceeds) {
   ASSERT_TRUE(scmtest::eventually([&] { return again.size() == 1; }));
   EXPECT_EQ(git({"log", "-1", "--format=%s"}), "fix: b\n");
   EXPECT_EQ(model->commitMessage(), "fix: b, typed on");
+}
+
+// A HOME whose git configuration names nobody: the commit fails, and the reason it keeps holds
+// git's two commands, whole; it goes when another worktree is shown.
+TEST_F(SourceControlActions, ACommitWithoutAnIdentityKeepsGitsTwoCommands) {
+  // Guessing is turned off: a host whose name has a domain would else give git an address.
+  scmtest::writeBytes(NativeName::encode(testenv::home() + "/.gitconfig"), "[user]\n\tuseConfigOnly = true\n");
+  scmtest::writeBytes(at + "a.txt", "a changed\n");
+  git({"add", "a.txt"});
+  model->refresh();
+  ASSERT_TRUE(settled());
+  QSignalSpy told(model.get(), &SourceControlPanelModel::commitFailureChanged);
+  model->setCommitMessage("feat: who am I");
+  bool succeeded = true;
+  ASSERT_TRUE(finishes([&] { model->runCommit(); }, &succeeded));
+  EXPECT_FALSE(succeeded);
+  ASSERT_TRUE(model->commitFailure().has_value());
+  const QStringList lines = model->commitFailure()->split('\n');
+  EXPECT_TRUE(lines.contains(R"(git config --global user.email "you@example.com")")) << model->commitFailure()->toStdString();
+  EXPECT_TRUE(lines.contains(R"(git config --global user.name "Your Name")")) << model->commitFailure()->toStdString();
+  EXPECT_TRUE(lines.first().startsWith(localized("Source Control Commit Identity Unknown")));
+  EXPECT_EQ(told.size(), 1);
+  EXPECT_TRUE(toasts.isEmpty());
+  EXPECT_EQ(model->commitMessage(), "feat: who am I");
+
+  const QString other = repos.makeRepo("other", {{"o.txt", "o\n"}});
+  scmtest::showWorktree(cockpit.userStores().workspaces, other);
+  EXPECT_FALSE(model->commitFailure()) << "it was the other worktree's";
 }
 
 TEST_F(SourceControlActions, NothingWithoutAShownWorktree) {

@@ -223,7 +223,7 @@ QList<NavigatorMenuEntry> NavigatorRowMenus::worktreeEntries(const NavigatorRow&
   WorktreeMenuActions actions;
   actions.newAgent = [this, path, row] { rows_.commands.openAgent(path, row, CockpitPrefs::Program::agent); };
   actions.newShell = [this, path, row] { rows_.commands.openAgent(path, row, CockpitPrefs::Program::shell); };
-  actions.newTendrel = [this, path, row] { rows_.commands.addTendrel(path, row); };
+  actions.newTendrel = [this, path] { rows_.commands.addTendrel(path); };
   if (project) actions.newWorktreeFromHere = [this, p = *project, path] { flows_.promptNewWorktree(p, path); };
   actions.rename = [this, id = row.id] { if (rows_.beginRename) rows_.beginRename(id); };
   if (row.projectId)

@@ -264,7 +264,7 @@ NavigatorRowChrome NavigatorRepoRows::worktreeChrome(const WorktreeRowLook& look
       chrome.actions.push_back({QStringLiteral("ambrel:") + id, QStringLiteral("figure.child.circle.fill"),
                                 localized(QStringLiteral("Navigator New Session Tendrel")),
                                 Theme::Colors::tendrelSurface,
-                                withRow([this](const NavigatorRow& row) { commands_.addTendrel(*row.worktreePath, row); })});
+                                withRow([this](const NavigatorRow& row) { commands_.addTendrel(*row.worktreePath); })});
   }
   chrome.onTap = [this, id] {
     if (const std::optional<NavigatorRow> row = rowOf(id)) commands_.selectWorktree(*row);

@@ -1,6 +1,6 @@
 // What the repository rows do to the real stores: selecting, opening a sleeping card or a child
 // terminal, starting cards in a worktree or in the selection (named after the folder, suffixed when
-// taken), the supervised launch's request, and a folder that is gone.
+// taken), the supervised launch's request (which leaves the selection as it is), and a folder that is gone.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -103,13 +103,29 @@ TEST_F(NavigatorCardCommandsTest, NewSessionOnTheSelectionNeedsASelectedWorktree
   EXPECT_EQ(active().focusedSessionId, card->id());
 }
 
-TEST_F(NavigatorCardCommandsTest, SupervisedLaunchWaitsForItsPreflightAndSelectsTheWorktree) {
-  const QString tree = worktreeFolder(QStringLiteral("wt-t"));
-  commands().addTendrel(tree, worktreeRow(tree));
+// The preflight sheet only asks: while it is open, and after it is cancelled, the worktree and the
+// card the user was on stay selected (Source Control keeps showing them).
+TEST_F(NavigatorCardCommandsTest, SupervisedLaunchWaitsForItsPreflightAndKeepsTheSelection) {
+  const QString alpha = worktreeFolder(QStringLiteral("alpha"));
+  const QString beta = worktreeFolder(QStringLiteral("wt-t"));
+  commands().openAgent(alpha, worktreeRow(alpha), CockpitPrefs::Program::shell);
+  ASSERT_EQ(store.registry().sessions().size(), 1);
+  const QUuid onScreen = store.registry().sessions().first()->id();
+  const AppWorkspace before = active();
+  ASSERT_EQ(before.selectedWorktreePath, alpha);
+
+  commands().addTendrel(beta);
   ASSERT_TRUE(store.births().pendingPreflight().has_value());
-  EXPECT_EQ(*store.births().pendingPreflight(), (TendrelPreflightRequest{tree, AmbrelConfig::standard()}));
-  EXPECT_EQ(active().selectedWorktreePath, tree);
-  EXPECT_TRUE(store.registry().sessions().isEmpty()) << "nothing starts before the preflight";
+  EXPECT_EQ(*store.births().pendingPreflight(), (TendrelPreflightRequest{beta, AmbrelConfig::standard()}));
+  EXPECT_EQ(store.registry().sessions().size(), 1) << "nothing starts before the preflight";
+  for (const char* moment : {"asking", "cancelled"}) {
+    EXPECT_EQ(active().selectedProjectId, before.selectedProjectId) << moment;
+    EXPECT_EQ(active().selectedWorktreePath, alpha) << moment;
+    EXPECT_EQ(active().focusedSessionId, onScreen) << moment;
+    EXPECT_EQ(store.layout().focused(), onScreen) << moment;
+    store.births().setPendingPreflight(std::nullopt);  // the sheet's Cancel
+  }
+  EXPECT_EQ(store.registry().sessions().size(), 1);
 }
 
 TEST_F(NavigatorCardCommandsTest, SelectingClearsTheFocusedCard) {

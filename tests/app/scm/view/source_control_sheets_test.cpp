@@ -94,7 +94,7 @@ TEST_F(PanelSheets, AConfirmationActsOnlyInTheWorktreeItWasAskedIn) {
   QPointer<ConfirmationSheet> box = sheets()->discardConfirmation();
   ASSERT_TRUE(box);
   EXPECT_EQ(box->windowModality(), Qt::WindowModal);
-  EXPECT_EQ(box->informativeText(), localized("Source Control Discard Confirm Message").arg("b.txt"));
+  EXPECT_EQ(box->informativeText(), localized("Source Control Discard Confirm Message").arg("b.txt", "A"));
   select(repoB);
   EXPECT_FALSE(model()->pendingDiscardPaths());
   EXPECT_TRUE(eventually([&] { return !box || !box->isVisible(); }));
@@ -124,14 +124,39 @@ TEST_F(PanelSheets, CancellingDropsTheListAndTheMessagesCountMany) {
   model()->requestUnstage({"a.txt"});
   QPointer<ConfirmationSheet> box = sheets()->unstageConfirmation();
   ASSERT_TRUE(box);
-  EXPECT_EQ(box->informativeText(), localized("Source Control Unstage Confirm Message").arg("a.txt"));
+  EXPECT_EQ(box->informativeText(), localized("Source Control Unstage Confirm Message").arg("a.txt", "A"));
   box->findChild<QPushButton*>("cancel")->click();
   EXPECT_FALSE(model()->pendingUnstagePaths());
-  EXPECT_EQ(SourceControlSheets::discardConfirmMessage({"1", "2", "3", "4"}),
-            localized("Source Control Discard Confirm Batch").arg(4));
-  EXPECT_EQ(SourceControlSheets::unstageConfirmMessage({"1", "2"}), localized("Source Control Unstage Confirm Batch").arg(2));
+  EXPECT_EQ(SourceControlSheets::discardConfirmMessage({"1", "2", "3", "4"}, repoA),
+            localized("Source Control Discard Confirm Batch").arg("4", "A"));
+  EXPECT_EQ(SourceControlSheets::unstageConfirmMessage({"1", "2"}, repoA),
+            localized("Source Control Unstage Confirm Batch").arg("2", "A"));
   ASSERT_TRUE(settled());
   EXPECT_EQ(model()->rows(SourceControlArea::staged).size(), 1);  // nothing was unstaged
+}
+
+// A question that loses work says where: the one file or the count, and the name of the worktree,
+// one line of plain text, filled in one pass (a "%2" in a file's name is no place for the name).
+TEST(SourceControlQuestions, NameTheWorktreeTheyActIn) {
+  struct Case {
+    bool discard;
+    QStringList paths;
+    QString worktree;
+    QString message;
+  };
+  const Case cases[] = {
+      {true, {"src/main.rs"}, "/home/u/src/beta", "The changes of src/main.rs in beta will be lost."},
+      {true, {"a", "b", "c", "d"}, "/home/u/src/beta/", "The changes of 4 files in beta will be lost."},
+      {false, {"100%2.txt"}, "/srv/alpha-worktrees/feat-x", "100%2.txt will be taken out of the index of feat-x; its changes stay in the working tree."},
+      {false, {"1", "2"}, "/srv/alpha", "2 files will be taken out of the index of alpha; their changes stay in the working tree."},
+      {true, {"x"}, QString::fromUtf8("/srv/evil\xE2\x80\xAEtxt.exe\nrm"), "The changes of x in eviltxt.exe rm will be lost."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    EXPECT_EQ(c.discard ? SourceControlSheets::discardConfirmMessage(c.paths, c.worktree)
+                        : SourceControlSheets::unstageConfirmMessage(c.paths, c.worktree),
+              c.message);
+  }
 }
 
 // Both confirmations are the app's sheets whose default is Cancel: Return and Escape drop the

@@ -578,6 +578,69 @@ TEST_F(ScmPanel, TheHeaderNamesTheShownWorktreeAndAPlainFolderHasNoCommitBar) {
   EXPECT_TRUE(panel->commitBar()->isVisible());
 }
 
+// Whatever width the right panel is given (its content is 183 points wide at the narrowest, 263 by
+// default, 443 at the widest), the header names the worktree whole, on a line that stays inside it.
+TEST_F(ScmPanel, TheHeaderNamesTheWorktreeWholeAtEveryWidthOfThePanel) {
+  const QString repo = repos.makeRepo(QStringLiteral("alpha-service"), {{"a.txt", "a\n"}});
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
+  for (const int width : {183, 228, 263, 443}) {
+    SCOPED_TRACE(width);
+    QWidget* parent = host(width, 400);
+    auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
+    panel->setGeometry(0, 0, width, 400);
+    panel->show();
+    QApplication::processEvents();
+    auto* name = panel->header()->findChild<ElidedLabel*>(QStringLiteral("sourceControlWorktree"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(name->shownText().toStdString(), "alpha-service");
+    EXPECT_LE(name->geometry().right(), panel->header()->width() - 1);
+    EXPECT_LE(name->geometry().bottom(), panel->header()->height() - 1);
+  }
+}
+
+// A failed commit's reason stands under the commit bar's buttons: all of it, wrapped to the bar's
+// width, as plain text that can be selected and copied; a commit that then succeeds takes it away.
+TEST_F(ScmPanel, TheCommitBarShowsWhyACommitFailedWhole) {
+  const QString repo = repos.makeRepo(QStringLiteral("nobody"), {{"a.txt", "a\n"}});
+  scmtest::writeBytes(NativeName::encode(repo) + "/a.txt", "a changed\n");
+  scmtest::git(repo, {"add", "a.txt"});
+  // No identity in this HOME, and git may not guess one from the host's name.
+  scmtest::writeBytes(NativeName::encode(testenv::home() + "/.gitconfig"), "[user]\n\tuseConfigOnly = true\n");
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
+  QWidget* parent = host(183, 600);
+  auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
+  panel->setGeometry(0, 0, 183, 600);
+  panel->show();
+  SourceControlCommitBar* bar = panel->commitBar();
+  QLabel* failure = bar->failureText();
+  ASSERT_NE(failure, nullptr);
+  EXPECT_FALSE(failure->isVisible());
+  ASSERT_TRUE(scmtest::eventually([&] { return panel->model()->rows(SourceControlArea::staged).size() == 1; }));
+  bar->editor()->setPlainText(QStringLiteral("feat: who"));
+  ASSERT_TRUE(scmtest::eventually([&] { return bar->commitButton()->isEnabled(); }));
+  bar->commitButton()->click();
+  ASSERT_TRUE(scmtest::eventually([&] { return failure->isVisible(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(failure->text(), *panel->model()->commitFailure());
+  EXPECT_TRUE(failure->text().contains(QStringLiteral("git config --global user.email \"you@example.com\"\n"
+                                                      "git config --global user.name \"Your Name\"")))
+      << failure->text().toStdString();
+  EXPECT_EQ(failure->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(failure->wordWrap());
+  EXPECT_TRUE(failure->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+  EXPECT_TRUE(failure->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+  EXPECT_LE(failure->geometry().right(), bar->width() - 1) << "wrapped to the bar, not cut at its edge";
+  EXPECT_GE(failure->height(), failure->heightForWidth(failure->width())) << "every wrapped line shows";
+  EXPECT_LE(failure->geometry().bottom(), bar->height() - 1);
+
+  scmtest::writeBytes(NativeName::encode(testenv::home() + "/.gitconfig"), "[user]\n\tname = P\n\temail = p@example.invalid\n");
+  ASSERT_TRUE(scmtest::eventually([&] { return bar->commitButton()->isEnabled(); }));
+  bar->commitButton()->click();
+  EXPECT_TRUE(scmtest::eventually([&] { return !failure->isVisible(); }));
+  EXPECT_FALSE(panel->model()->commitFailure());
+}
+
 // The panel's title gives way to its buttons in a narrow panel: elided, never cut, and no button
 // is pushed past the edge.
 TEST_F(ScmPanel, TheHeadersTitleIsElidedBesideItsButtons) {

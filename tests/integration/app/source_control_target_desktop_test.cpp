@@ -1,0 +1,293 @@
+// Which worktree Source Control acts on, in the running app: the real ambrel on a private X desktop
+// (openbox, a tray host), two real repositories, the cockpit opened from the tray menu and the
+// right panel at its narrowest. A supervised launch asked from another repository's row and
+// cancelled with Escape leaves the panel on the selected worktree, which its header names whole,
+// and Stage All stages that worktree's files; the same launch confirmed moves the panel to the new
+// card's worktree. And a commit in a home whose git knows nobody: the commit bar shows git's two
+// commands.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include "kit/localization_manager.h"
+#include "kit/paths.h"
+#include "support/app_process.h"
+#include "support/debug_log_lines.h"
+#include "support/desktop_session.h"
+#include "support/test_env.h"
+#include "worktrees/workspace_store.h"
+
+namespace {
+
+using overlaytest::DesktopSession;
+
+// Generous: the sanitizer build of the app starts slowly on a loaded machine.
+constexpr auto kTargetDeadline = std::chrono::seconds(90);
+
+// Runs git in `folder` with an identity of its own (the app's home may have none); the output.
+QString gitAsDesk(const QString& folder, const QStringList& arguments) {
+  QProcess git;
+  git.setProcessChannelMode(QProcess::MergedChannels);
+  git.start(QStringLiteral("/usr/bin/git"),
+            QStringList{"-c", "user.name=Desk", "-c", "user.email=desk@example.invalid", "-C", folder} + arguments);
+  git.waitForFinished(60000);
+  return QString::fromUtf8(git.readAll());
+}
+
+// A repository on `branch` whose `files` are committed and then changed in the working tree.
+QString makeRepo(const QString& folder, const QString& branch, const QStringList& files) {
+  for (const QString& file : files) {
+    if (!testenv::writeFile(folder + '/' + file, "first\n")) return {};
+  }
+  gitAsDesk(folder, {"init", "-q", "-b", branch});
+  gitAsDesk(folder, {"add", "-A"});
+  gitAsDesk(folder, {"commit", "-q", "-m", "base"});
+  for (const QString& file : files) {
+    if (!testenv::writeFile(folder + '/' + file, "first\nchanged\n")) return {};
+  }
+  return Paths::canonical(folder);
+}
+
+// The text as the debug log writes a field's value (quotes and backslashes escaped, line breaks
+// as "\n"), to find a value that holds quotes in a line.
+QString asLogged(const QString& text) {
+  QString out = text;
+  out.replace('\\', "\\\\").replace('"', "\\\"").replace('\n', "\\n");
+  return out;
+}
+
+// The working folders the fake agent recorded, one per start.
+QStringList fakeAgentCwds() {
+  QStringList folders;
+  const QDir records(QDir::homePath() + QStringLiteral("/.fake-claude"));
+  for (const QString& name : records.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    QFile file(records.filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QRegularExpression cwd(QStringLiteral("\"cwd\"\\s*:\\s*\"([^\"]*)\""));
+    const QString found = cwd.match(QString::fromUtf8(file.readAll())).captured(1);
+    if (!found.isEmpty()) folders.append(found);
+  }
+  return folders;
+}
+
+class SourceControlTargetDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString failure = desktop_.start(1600, 900);
+    if (!failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
+    desktop_.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
+                                               "--height", "32", "--SetDockType", "true", "--expand", "true"});
+    QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    // Each opening of the menu polls usage: with the vendor off no consent question opens over it.
+    settings.setValue(QStringLiteral("usageClaudeEnabled"), QStringLiteral("false"));
+    // The right panel open, at the narrowest width it can be dragged to.
+    settings.setValue(QStringLiteral("workbench.rightPanelOpen"), QStringLiteral("true"));
+    settings.setValue(QStringLiteral("workbench.rightPanelWidth"), 220);
+  }
+  void TearDown() override { app_.stop(); }
+
+  // The app started with the workspace holding `repos` (the first selected) and Source Control
+  // as the right panel's tab, and the cockpit opened from the tray menu.
+  void openOn(const QStringList& repos) {
+    {
+      WorkspaceStore workspaces;  // over the app's file in this HOME
+      std::optional<WorkspaceProject> first;
+      for (const QString& repo : repos) {
+        const std::optional<WorkspaceProject> project = workspaces.addProject(repo);
+        ASSERT_TRUE(project.has_value()) << repo.toStdString();
+        if (!first) first = project;
+      }
+      workspaces.selectWorktree(repos.first(), first->id);
+      workspaces.setRightPanelRoute(RightPanelRoute::sourceControl);
+    }
+    ASSERT_TRUE(app_.start(desktop_, {}, QDir::homePath() + QStringLiteral("/bin")));
+    const QPoint icon = overlaytest::trayIconCentre(desktop_, kTargetDeadline);
+    ASSERT_GE(icon.x(), 0) << "no tray icon on the panel: " << desktop_.describe().toStdString();
+    // A click that a busy machine delivers while the app still settles can go unanswered: the
+    // icon is clicked again every 10 s, as a person would.
+    const QString menu = untilEvent("menu_shown", [&] { desktop_.click(icon.x(), icon.y()); }, std::chrono::seconds(10));
+    ASSERT_FALSE(menu.isEmpty()) << debuglog::text().toStdString();
+    clickAt(debuglog::field(menu, QStringLiteral("cockpitButton")));
+    ASSERT_FALSE(desktop_.findWindow(QStringLiteral("^Cockpit$")).isEmpty()) << desktop_.describe().toStdString();
+  }
+
+  static qsizetype count(const QString& name) { return debuglog::events(name).size(); }
+  // The first event `name` after the first `seen` that `accept` takes, or empty at the deadline.
+  static QString nextEvent(const QString& name, qsizetype seen, const std::function<bool(const QString&)>& accept) {
+    return debuglog::nextEvent(name, seen, accept, kTargetDeadline);
+  }
+  // The next event `name`, doing `act` now and again every `every` until it comes.
+  static QString untilEvent(const QString& name, const std::function<void()>& act, std::chrono::seconds every) {
+    const qsizetype seen = count(name);
+    auto last = std::chrono::steady_clock::now();
+    act();
+    QString found;
+    testenv::waitUntil(
+        [&] {
+          if (count(name) > seen) {
+            found = debuglog::events(name).last();
+            return true;
+          }
+          if (std::chrono::steady_clock::now() - last > every) {
+            act();
+            last = std::chrono::steady_clock::now();
+          }
+          return false;
+        },
+        kTargetDeadline);
+    return found;
+  }
+  // The newest "source_control_panel" line that `accept` takes, waiting for one.
+  static QString panelWhere(const std::function<bool(const QString&)>& accept) {
+    QString found;
+    testenv::waitUntil(
+        [&] {
+          const QStringList lines = debuglog::events(QStringLiteral("source_control_panel"));
+          for (qsizetype i = lines.size() - 1; i >= 0 && found.isEmpty(); --i)
+            if (accept(lines[i])) found = lines[i];
+          return !found.isEmpty();
+        },
+        kTargetDeadline);
+    return found;
+  }
+  static bool shows(const QString& panel, const QString& worktree, const QString& file) {
+    return debuglog::field(panel, QStringLiteral("worktree")) == worktree && panel.contains(" row:" + file + "=");
+  }
+  // Where the navigator's newest rows line puts the row `name`, waiting for it.
+  static QRect navigatorRow(const QString& name) {
+    QRect row;
+    testenv::waitUntil(
+        [&] {
+          const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
+          row = lines.isEmpty() ? QRect() : debuglog::rect(debuglog::field(lines.last(), name));
+          return row.isValid();
+        },
+        kTargetDeadline);
+    return row;
+  }
+  // A right click on the row `rowName`, then its menu's entry `key`; the menu is asked again when
+  // a busy machine has not shown it, or when the rows moved under the click.
+  bool choose(const QString& rowName, const QString& key) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const QRect row = navigatorRow(rowName);
+      if (!row.isValid()) return false;
+      const qsizetype seen = count(QStringLiteral("navigator_menu"));
+      desktop_.run("xdotool", {"mousemove", QString::number(row.center().x()), QString::number(row.center().y()), "click", "3"});
+      QPoint entry(-1, -1);
+      testenv::waitUntil(
+          [&] {
+            const QStringList lines = debuglog::events(QStringLiteral("navigator_menu"));
+            if (lines.size() > seen) entry = debuglog::point(debuglog::field(lines.last(), key));
+            return entry.x() >= 0;
+          },
+          kTargetDeadline);
+      if (entry.x() < 0) return false;
+      if (navigatorRow(rowName) != row) {
+        desktop_.run("xdotool", {"key", "Escape"});
+        continue;
+      }
+      desktop_.click(entry.x(), entry.y());
+      return true;
+    }
+    return false;
+  }
+  // The supervised launch asked from the row `rowName`: its sheet's "preflight_sheet_shown" line.
+  QString askSupervisedLaunch(const QString& rowName) {
+    const qsizetype sheets = count(QStringLiteral("preflight_sheet_shown"));
+    if (!choose(rowName, QStringLiteral("Navigator New Session Tendrel"))) return {};
+    return nextEvent(QStringLiteral("preflight_sheet_shown"), sheets, [](const QString&) { return true; });
+  }
+  bool windowShown(const QString& title) const {
+    return !desktop_.run("xdotool", {"search", "--onlyvisible", "--name", QRegularExpression::escape(title)}).isEmpty();
+  }
+  void clickAt(const QString& point) {
+    const QPoint at = debuglog::point(point);
+    ASSERT_GE(at.x(), 0) << point.toStdString();
+    desktop_.click(at.x(), at.y());
+  }
+
+  DesktopSession desktop_;
+  overlaytest::AppProcess app_;
+};
+
+TEST_F(SourceControlTargetDesktop, ACancelledSupervisedLaunchLeavesSourceControlOnTheSelectedWorktree) {
+  ASSERT_TRUE(testenv::installFakeAgent());
+  const QString alpha = makeRepo(QDir::homePath() + "/src/alpha", "trunk", {"alpha.txt"});
+  const QString beta = makeRepo(QDir::homePath() + "/src/beta", "main", {"src/main.rs", "TODO.txt", "README.md", "Cargo.toml"});
+  ASSERT_FALSE(alpha.isEmpty() || beta.isEmpty());
+  ASSERT_NO_FATAL_FAILURE(openOn({alpha, beta}));
+  ASSERT_FALSE(panelWhere([](const QString& l) { return shows(l, "alpha", "alpha.txt"); }).isEmpty())
+      << "the header names alpha whole at the panel's narrowest: " << debuglog::events("source_control_panel").join('\n').toStdString();
+
+  // beta's main worktree row: its supervised launch asked, and its sheet dismissed with Escape.
+  const QString sheet = askSupervisedLaunch(QStringLiteral("main"));
+  ASSERT_FALSE(sheet.isEmpty()) << debuglog::text().toStdString();
+  const QString title = debuglog::field(sheet, QStringLiteral("title"));
+  ASSERT_TRUE(title.contains(QStringLiteral("beta"))) << sheet.toStdString();
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] {
+        if (!windowShown(title)) return true;
+        desktop_.run("xdotool", {"key", "Escape"});
+        return false;
+      },
+      kTargetDeadline))
+      << desktop_.describe().toStdString();
+
+  // Stage All, clicked where the panel shows alpha, stages alpha's file and nothing of beta's.
+  const QString panel = panelWhere([](const QString& l) { return debuglog::field(l, "stageAll") != "none"; });
+  ASSERT_FALSE(panel.isEmpty());
+  EXPECT_TRUE(shows(panel, "alpha", "alpha.txt")) << panel.toStdString();
+  EXPECT_FALSE(panel.contains(" row:TODO.txt=")) << panel.toStdString();
+  clickAt(debuglog::field(panel, "stageAll"));
+  EXPECT_TRUE(testenv::waitUntil([&] { return gitAsDesk(alpha, {"diff", "--cached", "--name-only"}) == "alpha.txt\n"; }, kTargetDeadline))
+      << gitAsDesk(alpha, {"status", "--porcelain"}).toStdString();
+  EXPECT_EQ(gitAsDesk(beta, {"diff", "--cached", "--name-only"}).toStdString(), "") << "nothing of beta was staged";
+  EXPECT_FALSE(panelWhere([](const QString& l) { return shows(l, "alpha", "alpha.txt"); }).isEmpty());
+
+  // Confirmed, the launch opens its card in beta, and Source Control follows the card on screen.
+  const QString again = askSupervisedLaunch(QStringLiteral("main"));
+  ASSERT_FALSE(again.isEmpty()) << debuglog::text().toStdString();
+  clickAt(debuglog::field(again, QStringLiteral("open")));
+  EXPECT_TRUE(testenv::waitUntil([&] { return fakeAgentCwds().contains(beta); }, kTargetDeadline)) << fakeAgentCwds().join(' ').toStdString();
+  EXPECT_FALSE(panelWhere([](const QString& l) { return shows(l, "beta", "TODO.txt"); }).isEmpty())
+      << debuglog::events("source_control_panel").join('\n').toStdString();
+}
+
+TEST_F(SourceControlTargetDesktop, ACommitWithoutAGitIdentityShowsGitsTwoCommandsInTheCommitBar) {
+  // This home's git names nobody, and may not guess from the host's name (a name with a domain
+  // would give it an address).
+  ASSERT_TRUE(testenv::writeFile(QDir::homePath() + "/.gitconfig", "[user]\n\tuseConfigOnly = true\n"));
+  const QString repo = makeRepo(QDir::homePath() + "/src/solo", "main", {"a.txt"});
+  ASSERT_FALSE(repo.isEmpty());
+  gitAsDesk(repo, {"add", "a.txt"});
+  ASSERT_NO_FATAL_FAILURE(openOn({repo}));
+  ASSERT_TRUE(desktop_.setKeyRepeat(false));
+  const QString panel = panelWhere([](const QString& l) { return shows(l, "solo", "a.txt"); });
+  ASSERT_FALSE(panel.isEmpty()) << debuglog::events("source_control_panel").join('\n').toStdString();
+
+  // The message typed, then Commit clicked (again while a busy machine has not taken the typing).
+  clickAt(debuglog::field(panel, "message"));
+  desktop_.run("xdotool", {"type", "--delay", "20", "feat: first"});
+  QString failed;
+  auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+  testenv::waitUntil(
+      [&] {
+        failed = panelWhere([](const QString&) { return true; });
+        if (debuglog::field(failed, "commitFailure") != "none") return true;
+        if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(5)) {
+          clickAt(debuglog::field(failed, "commit"));
+          lastClick = std::chrono::steady_clock::now();
+        }
+        return false;
+      },
+      kTargetDeadline);
+  for (const char* command : {R"(git config --global user.email "you@example.com")", R"(git config --global user.name "Your Name")"})
+    EXPECT_TRUE(failed.contains(asLogged(QStringLiteral("\n") + command + QStringLiteral("\n")))) << command << "\n" << failed.toStdString();
+  EXPECT_EQ(gitAsDesk(repo, {"rev-list", "--count", "HEAD"}), "1\n") << "nothing was committed";
+}
+
+}  // namespace
