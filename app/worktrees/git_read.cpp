@@ -67,17 +67,18 @@ QMap<QString, QString> configEnvironment(const QList<Setting>& settings) {
 
 // The environment that keeps a read from starting a transport. In a partial clone git fetches an
 // object it lacks from the promisor remote, and that fetch runs what the repository's
-// configuration names (core.sshCommand, remote.<name>.uploadpack, an ext:: URL it allows). A list
-// of allowed protocols wins over every protocol.*.allow setting, and "/" can be no protocol's
-// name, so none is allowed; from git 2.44 GIT_NO_LAZY_FETCH stops the fetch before it starts.
+// configuration names (core.sshCommand, core.gitProxy, remote.<name>.uploadpack, an ext:: URL it
+// allows). GIT_NO_LAZY_FETCH (git 2.39.4 and later) stops that fetch before it starts; for an
+// older git, a list of allowed protocols wins over every protocol.*.allow setting, and "/" can be
+// no protocol's name, so none is allowed.
 void refuseTransports(QMap<QString, QString>& environment) {
   environment.insert(QStringLiteral("GIT_ALLOW_PROTOCOL"), QStringLiteral("/"));
   environment.insert(QStringLiteral("GIT_NO_LAZY_FETCH"), QStringLiteral("1"));
 }
 
-// Whether git failed for want of the fetch refuseTransports keeps it from: "transport 'ssh' not
-// allowed", or from 2.44 "lazy fetching disabled". Plain searches, no static object: a read can
-// still end on the pool while the exit destroys those.
+// Whether git failed for want of the fetch refuseTransports keeps it from: "lazy fetching
+// disabled", or from an older git "transport 'ssh' not allowed". Plain searches, no static
+// object: a read can still end on the pool while the exit destroys those.
 bool wantedAFetch(const QString& err) {
   if (err.contains(QLatin1String("lazy fetching disabled"))) return true;
   const qsizetype transport = err.indexOf(QLatin1String("transport '"));

@@ -30,8 +30,8 @@ struct GitRead {
 // environment carries the configuration that wins over the repository's, and over each
 // submodule's, since git hands it to the git it runs there: core.fsmonitor false, diff.external
 // empty, diff.submodule short, log.showSignature false, and for each driver its clean, smudge
-// and process commands blank and required false; and no protocol allowed (GIT_ALLOW_PROTOCOL),
-// nor a lazy fetch (GIT_NO_LAZY_FETCH, from git 2.44).
+// and process commands blank and required false; and no lazy fetch (GIT_NO_LAZY_FETCH, git 2.39.4
+// and later) nor, for an older git, any protocol (GIT_ALLOW_PROTOCOL).
 GitRead readCommand(const QString& folder, const QStringList& arguments, const QStringList& drivers,
                     std::chrono::milliseconds timeout = kQueryDeadline);
 // The same with the filter drivers listed now: one `git config` run; for a command that

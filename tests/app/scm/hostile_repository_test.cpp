@@ -123,7 +123,7 @@ class HostileRepository : public ::testing::Test {
   }
 
   // How a partial clone's remote is reached, each way a program the clone's configuration names.
-  enum class Transport { uploadPack, ssh, ext };
+  enum class Transport { uploadPack, ssh, gitProxy, ext };
 
   // A partial clone at `name`, reached over `transport`, that lacks the blob of x.txt, which its staged
   // rename to y.txt needs (git compares the two to find the rename): git would fetch it.
@@ -151,6 +151,15 @@ class HostileRepository : public ::testing::Test {
         scmtest::git(clone, {"remote", "set-url", "origin", "ssh://example.invalid/origin.git"});
         scmtest::git(clone, {"config", "core.sshCommand", run + "ssh </dev/null; false"});
         break;
+      case Transport::gitProxy: {
+        // Run with the host and port, without a shell.
+        const QByteArray proxy = markers.filePath(QStringLiteral("proxy.sh")).toUtf8();
+        scmtest::writeBytes(proxy, "#!/bin/sh\n" + script + " gitproxy </dev/null\n");
+        makeExecutable(proxy);
+        scmtest::git(clone, {"remote", "set-url", "origin", "git://127.0.0.1:9/origin.git"});
+        scmtest::git(clone, {"config", "core.gitProxy", proxy});
+        break;
+      }
       case Transport::ext:
         // The repository's own configuration allows the protocol that runs any command.
         scmtest::git(clone, {"remote", "set-url", "origin", "ext::sh -c " + QByteArray(run).replace(' ', "% ") + "ext% </dev/null"});
@@ -278,6 +287,8 @@ TEST_F(HostileRepository, EachReadTheAppMakesRunsNoneOfItsPrograms) {
       {"a partial clone's status over the remote's upload-pack",
        [&] { return explorerSaysTheStatusNeedsAFetch(partialClone("upload-pack", Transport::uploadPack)); }},
       {"a partial clone's status over ssh's command", [&] { return explorerSaysTheStatusNeedsAFetch(partialClone("ssh", Transport::ssh)); }},
+      {"a partial clone's status over git's proxy command",
+       [&] { return explorerSaysTheStatusNeedsAFetch(partialClone("git-proxy", Transport::gitProxy)); }},
       {"a partial clone's status over a command the clone allows",
        [&] { return explorerSaysTheStatusNeedsAFetch(partialClone("ext", Transport::ext)); }},
       {"a partial clone's combined diff and counts",
@@ -332,6 +343,25 @@ TEST_F(HostileRepository, TheSourceControlToolsSheetsRunNoneOfItsPrograms) {
     EXPECT_TRUE(loaded && printed.contains(run.loaded)) << printed.constData();
     tool.kill();
     tool.waitForFinished();
+    EXPECT_EQ(markersLeft().join(QLatin1Char(' ')).toStdString(), "");
+    clearMarkers();
+  }
+}
+
+// A git that knows no GIT_NO_LAZY_FETCH (before 2.39.4) still refuses every transport.
+TEST_F(HostileRepository, EachOfTheReadsTwoRefusalsAloneKeepsAPartialCloneFromFetching) {
+  const struct {
+    const char* left;  // the one variable of the two a read's environment keeps
+    const char* dropped;
+  } cases[] = {{"GIT_NO_LAZY_FETCH", "GIT_ALLOW_PROTOCOL"}, {"GIT_ALLOW_PROTOCOL", "GIT_NO_LAZY_FETCH"}};
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.left);
+    const QString clone = partialClone(QByteArray("only-") + one.left, Transport::uploadPack);
+    GitWorktrees::GitRead read = GitWorktrees::readCommand(clone, {QStringLiteral("status"), QStringLiteral("--porcelain")});
+    ASSERT_EQ(read.options.environment.remove(QLatin1String(one.dropped)), 1);
+    const GitWorktrees::Output output = GitWorktrees::runRead(read);
+    EXPECT_NE(output.status, 0);
+    EXPECT_TRUE(output.err.startsWith(QString::fromUtf8(GitWorktrees::kFetchRefused))) << output.err.toStdString();
     EXPECT_EQ(markersLeft().join(QLatin1Char(' ')).toStdString(), "");
     clearMarkers();
   }
