@@ -65,6 +65,26 @@ QMap<QString, QString> configEnvironment(const QList<Setting>& settings) {
   return environment;
 }
 
+// The environment that keeps a read from starting a transport. In a partial clone git fetches an
+// object it lacks from the promisor remote, and that fetch runs what the repository's
+// configuration names (core.sshCommand, core.gitProxy, remote.<name>.uploadpack, an ext:: URL it
+// allows). GIT_NO_LAZY_FETCH (git 2.39.4 and later) stops that fetch before it starts; for an
+// older git, a list of allowed protocols wins over every protocol.*.allow setting, and "/" can be
+// no protocol's name, so none is allowed.
+void refuseTransports(QMap<QString, QString>& environment) {
+  environment.insert(QStringLiteral("GIT_ALLOW_PROTOCOL"), QStringLiteral("/"));
+  environment.insert(QStringLiteral("GIT_NO_LAZY_FETCH"), QStringLiteral("1"));
+}
+
+// Whether git failed for want of the fetch refuseTransports keeps it from: "lazy fetching
+// disabled", or from an older git "transport 'ssh' not allowed". Plain searches, no static
+// object: a read can still end on the pool while the exit destroys those.
+bool wantedAFetch(const QString& err) {
+  if (err.contains(QLatin1String("lazy fetching disabled"))) return true;
+  const qsizetype transport = err.indexOf(QLatin1String("transport '"));
+  return transport >= 0 && err.indexOf(QLatin1String("' not allowed"), transport) > 0;
+}
+
 }  // namespace
 
 GitRead readCommand(const QString& folder, const QStringList& arguments, const QStringList& drivers,
@@ -79,6 +99,7 @@ GitRead readCommand(const QString& folder, const QStringList& arguments, const Q
   read.arguments = QStringList{QStringLiteral("-C"), folder, QStringLiteral("--no-pager")} + command;
   read.options.timeout = timeout;
   read.options.environment = configEnvironment(readSettings(drivers));
+  refuseTransports(read.options.environment);
   read.drivers = drivers;
   return read;
 }
@@ -93,7 +114,12 @@ GitRead readCommand(const QString& folder, const QStringList& arguments, std::ch
   return read;
 }
 
-Output runRead(const GitRead& read) { return runTool(gitPath(), read.arguments, read.options); }
+Output runRead(const GitRead& read) {
+  Output output = runTool(gitPath(), read.arguments, read.options);
+  // git's own lines name only the refused transport; the first line, which a panel shows, says why.
+  if (output.status != 0 && wantedAFetch(output.err)) output.err.prepend(QString::fromUtf8(kFetchRefused) + QLatin1Char('\n'));
+  return output;
+}
 
 Output runGitRead(const QString& folder, const QStringList& arguments, std::chrono::milliseconds timeout) {
   return runRead(readCommand(folder, arguments, timeout));

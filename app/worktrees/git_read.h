@@ -2,7 +2,8 @@
 // branches and counts, worktree lists, probes. Such a read starts none of the repository's own
 // programs, whatever its configuration and attributes name: no filter driver (so contents are
 // compared unfiltered), no fsmonitor hook, no textconv, no external diff, no pager and no
-// signature program. What the user asks for (stage, discard, commit, worktree add and remove)
+// signature program, and no transport: a partial clone's missing object is not fetched, so the
+// read fails and says so. What the user asks for (stage, discard, commit, worktree add and remove)
 // goes through `runGit` and keeps the repository's configuration. Blocking: call from the pool.
 #pragma once
 
@@ -29,7 +30,8 @@ struct GitRead {
 // environment carries the configuration that wins over the repository's, and over each
 // submodule's, since git hands it to the git it runs there: core.fsmonitor false, diff.external
 // empty, diff.submodule short, log.showSignature false, and for each driver its clean, smudge
-// and process commands blank and required false.
+// and process commands blank and required false; and no lazy fetch (GIT_NO_LAZY_FETCH, git 2.39.4
+// and later) nor, for an older git, any protocol (GIT_ALLOW_PROTOCOL).
 GitRead readCommand(const QString& folder, const QStringList& arguments, const QStringList& drivers,
                     std::chrono::milliseconds timeout = kQueryDeadline);
 // The same with the filter drivers listed now: one `git config` run; for a command that
@@ -38,6 +40,11 @@ GitRead readCommand(const QString& folder, const QStringList& arguments, const Q
 // command when the scan is not complete.
 GitRead readCommand(const QString& folder, const QStringList& arguments,
                     std::chrono::milliseconds timeout = kQueryDeadline);
+
+// The line a read that git could not do without a fetch has before git's own in `Output::err`.
+inline constexpr const char* kFetchRefused =
+    "Ambrel fetches nothing while it reads, and git needs an object this partial clone lacks "
+    "(git status run in a terminal fetches it).";
 
 Output runRead(const GitRead& read);
 // readCommand, then runRead.

@@ -1,6 +1,7 @@
 // A repository whose configuration names a program for every hook git offers, as do its
-// submodule and the submodule's own: each read the app makes by itself runs none of them, while
-// an action the user asks for keeps the configuration.
+// submodule and the submodule's own, and partial clones whose remotes' transports run a program:
+// each read the app makes by itself runs none of them, while an action the user asks for keeps
+// the configuration.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include "scm/pull_request/pull_request_helper.h"
 #include "scm_repo_fixture.h"
 #include "support/test_env.h"
+#include "worktrees/git_read.h"
 #include "worktrees/repo_queries.h"
 #include "worktrees/view/worktree_removal_support.h"
 #include "worktrees/worktree_ledger.h"
@@ -120,6 +122,53 @@ class HostileRepository : public ::testing::Test {
                         "*.txt filter=" + evil + " diff=" + evil + "\n*.dat filter=" + plain + " diff=" + evil + "\n");
   }
 
+  // How a partial clone's remote is reached, each way a program the clone's configuration names.
+  enum class Transport { uploadPack, ssh, gitProxy, ext };
+
+  // A partial clone at `name`, reached over `transport`, that lacks the blob of x.txt, which its staged
+  // rename to y.txt needs (git compares the two to find the rename): git would fetch it.
+  QString partialClone(const QByteArray& name, Transport transport) {
+    if (origin.isEmpty()) {
+      const QString seed = repos.makeRepo(QStringLiteral("seed"), {{"x.txt", forty}});
+      origin = repos.path(QStringLiteral("origin.git"));
+      scmtest::git(repos.root(), {"clone", "-q", "--bare", seed.toUtf8(), origin.toUtf8()});
+      scmtest::git(origin, {"config", "uploadpack.allowFilter", "true"});
+    }
+    const QString clone = repos.path(QString::fromUtf8(name));
+    // No checkout, no fetch: the index is read from the tree, whose blobs stay on the remote.
+    scmtest::git(repos.root(), {"clone", "-q", "--filter=blob:none", "--no-checkout", "file://" + origin.toUtf8(), name});
+    scmtest::git(clone, {"read-tree", "HEAD"});
+    scmtest::git(clone, {"rm", "-q", "--cached", "x.txt"});
+    scmtest::writeBytes(clone.toUtf8() + "/y.txt", forty + "more\n");
+    scmtest::git(clone, {"add", "y.txt"});
+    const QByteArray run = script + ' ';
+    switch (transport) {
+      case Transport::uploadPack:
+        scmtest::git(clone, {"remote", "set-url", "origin", origin.toUtf8()});
+        scmtest::git(clone, {"config", "remote.origin.uploadpack", run + "uploadpack </dev/null; git-upload-pack"});
+        break;
+      case Transport::ssh:
+        scmtest::git(clone, {"remote", "set-url", "origin", "ssh://example.invalid/origin.git"});
+        scmtest::git(clone, {"config", "core.sshCommand", run + "ssh </dev/null; false"});
+        break;
+      case Transport::gitProxy: {
+        // Run with the host and port, without a shell.
+        const QByteArray proxy = markers.filePath(QStringLiteral("proxy.sh")).toUtf8();
+        scmtest::writeBytes(proxy, "#!/bin/sh\n" + script + " gitproxy </dev/null\n");
+        makeExecutable(proxy);
+        scmtest::git(clone, {"remote", "set-url", "origin", "git://127.0.0.1:9/origin.git"});
+        scmtest::git(clone, {"config", "core.gitProxy", proxy});
+        break;
+      }
+      case Transport::ext:
+        // The repository's own configuration allows the protocol that runs any command.
+        scmtest::git(clone, {"remote", "set-url", "origin", "ext::sh -c " + QByteArray(run).replace(' ', "% ") + "ext% </dev/null"});
+        scmtest::git(clone, {"config", "protocol.ext.allow", "always"});
+        break;
+    }
+    return clone;
+  }
+
   static void makeExecutable(const QByteArray& path) {
     QFile::setPermissions(QString::fromUtf8(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
@@ -136,6 +185,12 @@ class HostileRepository : public ::testing::Test {
   QTemporaryDir markers;
   QByteArray script;
   QString repo;
+  QString origin;  // the partial clones' remote, made with the first of them
+  const QByteArray forty = [] {
+    QByteArray lines;
+    for (int i = 1; i <= 40; ++i) lines += "line " + QByteArray::number(i) + '\n';
+    return lines;
+  }();
 };
 
 // The changed submodule is among the files the panel lists.
@@ -169,6 +224,14 @@ bool navigatorRowsShowTheLastCommit(const QString& repo) {
   const QList<RepoGroup> groups = WorktreeStore::primeiroPasse({repo});
   if (groups.size() != 1 || groups[0].worktrees.isEmpty()) return false;
   return groups[0].worktrees[0].lastCommit.value_or(QString()).endsWith(QStringLiteral(" signed"));
+}
+
+// The source-control panel's status of `clone` failed, saying that it needed a fetch.
+bool explorerSaysTheStatusNeedsAFetch(const QString& clone) {
+  FileTreeStore store;
+  store.refreshGitStatus(clone);
+  if (!scmtest::eventually([&] { return !store.isLoading(clone); })) return false;
+  return store.statusError(clone).value_or(QString()).startsWith(QString::fromUtf8(GitWorktrees::kFetchRefused));
 }
 
 bool containsText(const QList<DiffLine>& lines, const QString& text) {
@@ -221,6 +284,20 @@ TEST_F(HostileRepository, EachReadTheAppMakesRunsNoneOfItsPrograms) {
       {"commit message context",
        [&] { return CommitMessageAI::gatherContext(repo, {}).stagedPatch.contains(QStringLiteral("two, staged")); }},
       {"pull-request base", [&] { return GitWorktrees::defaultRemoteBaseBranch(repo) == QStringLiteral("main"); }},
+      {"a partial clone's status over the remote's upload-pack",
+       [&] { return explorerSaysTheStatusNeedsAFetch(partialClone("upload-pack", Transport::uploadPack)); }},
+      {"a partial clone's status over ssh's command", [&] { return explorerSaysTheStatusNeedsAFetch(partialClone("ssh", Transport::ssh)); }},
+      {"a partial clone's status over git's proxy command",
+       [&] { return explorerSaysTheStatusNeedsAFetch(partialClone("git-proxy", Transport::gitProxy)); }},
+      {"a partial clone's status over a command the clone allows",
+       [&] { return explorerSaysTheStatusNeedsAFetch(partialClone("ext", Transport::ext)); }},
+      {"a partial clone's combined diff and counts",
+       [&] {
+         const QString clone = partialClone("diffed", Transport::uploadPack);
+         const DiffLoads::CombinedDiffLoad load = DiffLoads::loadCombinedDiff(clone);
+         return load.error.value_or(QString()).startsWith(QString::fromUtf8(GitWorktrees::kFetchRefused)) &&
+                !GitWorktrees::status(clone, std::nullopt);
+       }},
   };
   for (const auto& read : reads) {
     SCOPED_TRACE(read.read);
@@ -231,11 +308,13 @@ TEST_F(HostileRepository, EachReadTheAppMakesRunsNoneOfItsPrograms) {
 }
 
 // The source-control tool opens each sheet as the app does and prints what it loaded; the sheets
-// stay open, so each run ends once its line is out.
+// stay open, so each run ends once its line is out. A partial clone's read that needed a fetch
+// says why.
 TEST_F(HostileRepository, TheSourceControlToolsSheetsRunNoneOfItsPrograms) {
   const struct {
     QStringList arguments;
     const char* loaded;  // the line that says the sheet read the repository
+    QString folder{};    // the repository read; none: the one of every hook
   } runs[] = {
       {{"diff", "a.txt"}, "state: content"},
       {{"diff", "b.dat", "--staged"}, "state: content"},
@@ -245,12 +324,15 @@ TEST_F(HostileRepository, TheSourceControlToolsSheetsRunNoneOfItsPrograms) {
       {{"agent", "no-such-session", "a.txt"}, "state: "},
       {{"pr"}, "head: main"},
       {{"--print"}, "conflicts (1)"},
+      {{"--print"}, "status failed: Ambrel fetches nothing", partialClone("printed", Transport::uploadPack)},
+      {{"combined"}, "state: error", partialClone("combined", Transport::ssh)},
+      {{"diff", "y.txt", "--staged"}, "state: content", partialClone("staged", Transport::ext)},
   };
   for (const auto& run : runs) {
     SCOPED_TRACE(run.arguments.join(' ').toStdString());
     QProcess tool;
     tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(testenv::binary(QStringLiteral("source-control")), QStringList{repo} + run.arguments);
+    tool.start(testenv::binary(QStringLiteral("source-control")), QStringList{run.folder.isEmpty() ? repo : run.folder} + run.arguments);
     QByteArray printed;
     const bool loaded = testenv::waitUntil(
         [&] {
@@ -261,6 +343,25 @@ TEST_F(HostileRepository, TheSourceControlToolsSheetsRunNoneOfItsPrograms) {
     EXPECT_TRUE(loaded && printed.contains(run.loaded)) << printed.constData();
     tool.kill();
     tool.waitForFinished();
+    EXPECT_EQ(markersLeft().join(QLatin1Char(' ')).toStdString(), "");
+    clearMarkers();
+  }
+}
+
+// A git that knows no GIT_NO_LAZY_FETCH (before 2.39.4) still refuses every transport.
+TEST_F(HostileRepository, EachOfTheReadsTwoRefusalsAloneKeepsAPartialCloneFromFetching) {
+  const struct {
+    const char* left;  // the one variable of the two a read's environment keeps
+    const char* dropped;
+  } cases[] = {{"GIT_NO_LAZY_FETCH", "GIT_ALLOW_PROTOCOL"}, {"GIT_ALLOW_PROTOCOL", "GIT_NO_LAZY_FETCH"}};
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.left);
+    const QString clone = partialClone(QByteArray("only-") + one.left, Transport::uploadPack);
+    GitWorktrees::GitRead read = GitWorktrees::readCommand(clone, {QStringLiteral("status"), QStringLiteral("--porcelain")});
+    ASSERT_EQ(read.options.environment.remove(QLatin1String(one.dropped)), 1);
+    const GitWorktrees::Output output = GitWorktrees::runRead(read);
+    EXPECT_NE(output.status, 0);
+    EXPECT_TRUE(output.err.startsWith(QString::fromUtf8(GitWorktrees::kFetchRefused))) << output.err.toStdString();
     EXPECT_EQ(markersLeft().join(QLatin1Char(' ')).toStdString(), "");
     clearMarkers();
   }

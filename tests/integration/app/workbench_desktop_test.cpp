@@ -13,7 +13,8 @@
 // all-cards page. And a card's drawer of shells: opened from its strip, a second shell, a word
 // sent to the agent's prompt, the shared height dragged on one card; and the navigator's usage
 // strip opening and closing its popup. And cards the user starts, shown with the keyboard, and a
-// drawer opened by its key that leaves the page on the card in use.
+// drawer opened by its key that leaves the page on the card in use. And a partial clone whose
+// remote names an upload-pack program: its row and panel are drawn and the program never runs.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -1484,4 +1485,67 @@ TEST_F(WorkbenchDesktop, EveryWorktreeRowFollowsEditsOnDiskWithTheExplorerSectio
       << navigatorCount("wt-feat").toStdString();
   std::printf("navigator: the agent's edit reached the wt-feat row in %lld ms\n", static_cast<long long>(latency.elapsed()));
   EXPECT_FALSE(anyExplorerSectionOpened()) << debuglog::events("explorer_panel").join('\n').toStdString();
+}
+
+namespace {
+
+// A partial clone on "partial" whose staged rename of x.txt to y.txt needs the blob of x.txt,
+// which it lacks: git would fetch it through the remote's upload-pack, which the clone's
+// configuration makes leave `marker` first.
+QString makePartialClone(const QString& root, const QString& marker) {
+  const QString seed = root + "/seed";
+  QDir().mkpath(seed);
+  gitIn(seed, {"init", "-q", "-b", "partial"});
+  QByteArray forty;
+  for (int i = 1; i <= 40; ++i) forty += "line " + QByteArray::number(i) + '\n';
+  writeText(seed + "/x.txt", forty);
+  gitIn(seed, {"add", "-A"});
+  gitIn(seed, {"commit", "-q", "-m", "base"});
+  gitIn(root, {"clone", "-q", "--bare", seed, root + "/origin.git"});
+  gitIn(root + "/origin.git", {"config", "uploadpack.allowFilter", "true"});
+  const QString clone = root + "/clone";
+  gitIn(root, {"clone", "-q", "--filter=blob:none", "--no-checkout", "file://" + root + "/origin.git", clone});
+  gitIn(clone, {"read-tree", "HEAD"});
+  gitIn(clone, {"rm", "-q", "--cached", "x.txt"});
+  writeText(clone + "/y.txt", forty + "more\n");
+  gitIn(clone, {"add", "y.txt"});
+  gitIn(clone, {"remote", "set-url", "origin", root + "/origin.git"});
+  gitIn(clone, {"config", "remote.origin.uploadpack", "touch '" + marker + "'; git-upload-pack"});
+  return clone;
+}
+
+}  // namespace
+
+// The workbench draws the partial clone's row and its source-control panel, with no click: none
+// of the app's reads fetches, so the upload-pack the clone names never runs.
+TEST_F(WorkbenchDesktop, APartialClonesRowAndPanelRunNotTheTransportItsRemoteNames) {
+  const QString marker = QDir::homePath() + "/upload-pack-ran";
+  const QString clone = makePartialClone(QDir::homePath() + "/partial", marker);
+  const QString lib = QDir::homePath() + "/lib";
+  QDir().mkpath(lib);
+  gitIn(lib, {"init", "-q", "-b", "trunk"});
+  writeText(lib + "/README.md", "readme\n");
+  {
+    QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("workbench.rightPanelOpen"), QStringLiteral("true"));
+    WorkspaceStore workspaces;  // the app's file in this HOME
+    const std::optional<WorkspaceProject> project = workspaces.addProject(clone);
+    ASSERT_TRUE(project.has_value());
+    ASSERT_TRUE(workspaces.addProject(lib).has_value());
+    workspaces.selectWorktree(clone, project->id);
+    workspaces.setRightPanelRoute(RightPanelRoute::sourceControl);
+  }
+  ASSERT_FALSE(QFile::exists(marker)) << "the set-up fetched";
+  startApp();
+  const qsizetype panels = count("source_control_panel");
+  ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
+  ASSERT_FALSE(nextEvent("source_control_panel", panels, [](const QString&) { return true; }).isEmpty())
+      << debuglog::text().toStdString();
+  // The rows are measured together: once the other repository's untracked file is counted, the
+  // clone's reads have had as long, and before any fetch was refused one had run the marker by then.
+  ASSERT_TRUE(testenv::waitUntil([] { return navigatorCount("trunk") == "1" && !navigatorCount("partial").isEmpty(); },
+                                 kColumnsDeadline))
+      << debuglog::events("navigator_rows").join('\n').toStdString();
+  EXPECT_FALSE(testenv::waitUntil([&] { return QFile::exists(marker); }, kRowDeadline));
+  EXPECT_EQ(navigatorCount("partial"), "0");
 }
