@@ -36,6 +36,23 @@ TEST(EnvImportRowsTest, NamesThatChangeHowProgramsStartStartUnticked) {
       {"SHELL", true},       {"IFS", true},             {"PYTHONPATH", true},      {"NODE_OPTIONS", true},
       {"BASH_ENV", true},    {"GIT_SSH_COMMAND", true}, {"API_KEY", false},        {"path", false},
       {"MY_PATH", false},    {"HOMEPAGE", false},       {"OLD_PRELOAD", false},
+      // Git: any setting through the numbered pairs or the parameters, and the commands it runs.
+      {"GIT_CONFIG_COUNT", true}, {"GIT_CONFIG_KEY_0", true}, {"GIT_CONFIG_VALUE_0", true},
+      {"GIT_CONFIG_KEY_12", true}, {"GIT_CONFIG_PARAMETERS", true}, {"GIT_EXTERNAL_DIFF", true},
+      {"GIT_ASKPASS", true}, {"SSH_ASKPASS", true}, {"GIT_PROXY_COMMAND", true}, {"GIT_TEMPLATE_DIR", true},
+      {"GIT_DIR", true}, {"GIT_WORK_TREE", true}, {"GIT_PAGER", true}, {"GIT_EDITOR", true},
+      {"GIT_CONFIG_KEYS", false}, {"GIT_CONFIG_VALUE", false}, {"git_config_key_0", false}, {"git_dir", false},
+      {"GIT_AUTHOR_NAME", false}, {"GIT_DIRECTORY", false},
+      // Pagers, editors, bash's options and tracing prompt, debuggers and wrappers.
+      {"PAGER", true}, {"EDITOR", true}, {"VISUAL", true}, {"LESSOPEN", true}, {"SHELLOPTS", true},
+      {"BASHOPTS", true}, {"PS4", true}, {"PERL5DB", true}, {"RUSTC_WRAPPER", true},
+      {"MY_EDITOR", false}, {"EDITORS", false}, {"pager", false}, {"PS1", false}, {"PS44", false},
+      // npm reads its settings whatever their case; the prefix needs its closing underscore.
+      {"npm_config_script_shell", true}, {"NPM_CONFIG_SCRIPT_SHELL", true}, {"Npm_Config_Prefix", true},
+      {"npm_config_", true}, {"npm_config", false}, {"NPM_CONFIGURE", false}, {"MY_npm_config_x", false},
+      // Settings folders the agent and other tools read.
+      {"XDG_CONFIG_HOME", true}, {"CLAUDE_CONFIG_DIR", true}, {"XDG_CONFIG_HOMES", false},
+      {"CLAUDE_CONFIG", false}, {"claude_config_dir", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
