@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "kit/background_call.h"
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
@@ -104,14 +106,35 @@ void EnvVaultOpenSheet::mostrarNomes(EnvVault vault) {
   review_->show();
   setFixedWidth(EnvImportSheet::kWidth);
   refreshReview();
-  QTimer::singleShot(0, this, [this] {
-    DebugLog::Fields fields{{QStringLiteral("prontas"), QString::number(model_->preview().prontas.size())},
-                            {QStringLiteral("recusadas"), QString::number(model_->preview().recusadas.size())},
-                            {QStringLiteral("launch"), EnvImportRows::launchAlteringKeys(model_->preview(), false).join(u',')}};
-    fields.append(review_->rowFields());
-    fields.append({QStringLiteral("import"), ControlLog::centre(open_)});
-    DebugLog::event(QStringLiteral("vault_open_review"), fields);
-  });
+  reviewToLog_ = true;
+  QTimer::singleShot(0, this, &EnvVaultOpenSheet::settleReview);
+}
+
+void EnvVaultOpenSheet::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (reviewToLog_) QTimer::singleShot(0, this, &EnvVaultOpenSheet::settleReview);
+}
+
+// The window takes its new size from the window manager some turns later, and the wrapped texts
+// take their heights at the new width only then: the sheet is fitted to its content at that width,
+// and once it holds that size, where the rows' checkboxes, the warning and the import button are
+// goes to the debug log (desktop tests click them there).
+void EnvVaultOpenSheet::settleReview() {
+  if (!reviewToLog_) return;
+  const int wantedHeight = std::max(minimumSizeHint().height(), heightForWidth(EnvImportSheet::kWidth));
+  if (width() != EnvImportSheet::kWidth || height() != wantedHeight) {
+    resize(EnvImportSheet::kWidth, wantedHeight);
+    return;  // told at the resize that follows
+  }
+  reviewToLog_ = false;
+  DebugLog::Fields fields{{QStringLiteral("prontas"), QString::number(model_->preview().prontas.size())},
+                          {QStringLiteral("recusadas"), QString::number(model_->preview().recusadas.size())},
+                          {QStringLiteral("launch"), EnvImportRows::launchAlteringKeys(model_->preview(), false).join(u',')}};
+  if (review_->launchWarning()->isVisible())
+    fields.append({QStringLiteral("warning"), ControlLog::centre(review_->launchWarning())});
+  fields.append(review_->rowFields());
+  fields.append({QStringLiteral("import"), ControlLog::centre(open_)});
+  DebugLog::event(QStringLiteral("vault_open_review"), fields);
 }
 
 void EnvVaultOpenSheet::refreshReview() {
@@ -120,7 +143,6 @@ void EnvVaultOpenSheet::refreshReview() {
   const int chosen = model_->preview().chosen;
   open_->setText(localizedFormat(QStringLiteral("Vault Import Button"), {QString::number(chosen)}));
   open_->setEnabled(chosen > 0);
-  adjustSize();
 }
 
 void EnvVaultOpenSheet::confirmarNomes() {

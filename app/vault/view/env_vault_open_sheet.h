@@ -44,10 +44,12 @@ class EnvVaultOpenSheet : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void abrir();
   void mostrarNomes(EnvVault vault);
+  void settleReview();
   void refreshReview();
   void confirmarNomes();
   void importar(EnvVault vault);
@@ -67,5 +69,6 @@ class EnvVaultOpenSheet : public QDialog {
   EnvImportPreviewPanel* review_ = nullptr;
   QPointer<ConfirmationSheet> launchQuestion_;
   std::optional<EnvVault> opened_;  // the vault whose names are shown
+  bool reviewToLog_ = false;        // the rows' places not yet told
   bool busy_ = false;
 };
