@@ -1,9 +1,10 @@
-// The dotenv import preview's rows and the pairs it merges, and the paste analysis of the cloud
-// setup form, over real parser output.
+// The dotenv import preview's rows and the pairs it merges, the rows of a vault opened from a file,
+// and the paste analysis of the cloud setup form, over real parser output.
 #include <gtest/gtest.h>
 
 #include "vault/env_import_rows.h"
 #include "vault/env_paste_analysis.h"
+#include "vault/opened_vault_rows.h"
 
 namespace {
 
@@ -73,6 +74,54 @@ TEST(EnvImportRowsTest, NamesThatChangeHowProgramsStartStartUnticked) {
     EXPECT_EQ(EnvImportRows::launchAlteringKeys(preview, true), QStringList{});
     EXPECT_EQ(EnvImportRows::launchAlteringKeys(preview, false), QStringList{c.key});
     EXPECT_EQ(EnvImportRows::escolhidas(lines, ticks), (EnvPairList{{c.key, "x"}, {"OTHER", "y"}}));
+  }
+}
+
+// A vault opened from a file, as the import's rows: a key that is no name is refused, never
+// imported; a name that changes how programs start is held back unless ticked, switched off or
+// not; a vault of plain names needs no review. What is kept keeps its ids, values and switches.
+TEST(OpenedVaultRowsTest, KeysThatAreNoNameAreRefusedAndMarkedNamesWaitForATick) {
+  const struct {
+    const char* name;
+    QList<std::pair<const char*, bool>> vars;  // key, switched on
+    bool needsReview;
+    QStringList refused;     // raw rows shown
+    QStringList offered;     // kept with nothing ticked
+    QStringList allTicked;   // kept with every row ticked
+  } cases[] = {
+      {"plain names", {{"API_KEY", true}, {"REGION", false}}, false, {}, {"API_KEY", "REGION"}, {"API_KEY", "REGION"}},
+      {"an empty key", {{"", true}, {"A", true}}, true, {"="}, {"A"}, {"A"}},
+      {"keys that are no name", {{"1BAD", true}, {"A B", true}, {"-x", true}}, true, {"1BAD=", "A B=", "-x="}, {}, {}},
+      {"a marked name switched off", {{"BASH_ENV", false}, {"A", true}}, true, {}, {"A"}, {"BASH_ENV", "A"}},
+      {"a marked prefix", {{"npm_config_script_shell", true}}, true, {}, {}, {"npm_config_script_shell"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnvVault vault;
+    vault.id = "v";
+    for (const auto& [key, on] : c.vars) {
+      EnvVar var;
+      var.key = QString::fromLatin1(key);
+      var.value = "value of " + var.key;
+      var.isEnabled = on;
+      vault.vars.append(var);
+    }
+    EXPECT_EQ(OpenedVaultRows::needsReview(vault), c.needsReview);
+    const EnvImportRows::Preview preview = EnvImportRows::preview(OpenedVaultRows::lines(vault), {}, {});
+    QStringList refused;
+    for (const EnvImportRows::Refused& row : preview.recusadas) refused << row.raw;
+    EXPECT_EQ(refused, c.refused) << "the key shown, never its value";
+    const auto keysKept = [&](const EnvImportRows::Ticks& ticks) {
+      const EnvVault kept = OpenedVaultRows::chosen(vault, ticks);
+      QStringList keys;
+      for (const EnvVar& var : kept.vars) {
+        keys << var.key;
+        EXPECT_TRUE(vault.vars.contains(var)) << "kept as it was: " << var.key.toStdString();
+      }
+      return keys;
+    };
+    EXPECT_EQ(keysKept({}), c.offered);
+    EXPECT_EQ(keysKept(OpenedVaultRows::allTicked(vault)), c.allTicked);
   }
 }
 
