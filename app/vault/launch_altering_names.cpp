@@ -21,19 +21,39 @@ const QStringList& exact() {
       // Git's own programs and the commands it runs for every remote.
       QStringLiteral("GIT_EXEC_PATH"), QStringLiteral("GIT_SSH"), QStringLiteral("GIT_SSH_COMMAND"),
       QStringLiteral("GIT_CONFIG_GLOBAL"), QStringLiteral("GIT_CONFIG_SYSTEM"),
+      // Any git setting (core.fsmonitor runs a command in every status), the commands git hands
+      // diffs, passwords and connections to, and where it takes its repository and templates from.
+      QStringLiteral("GIT_CONFIG_COUNT"), QStringLiteral("GIT_CONFIG_PARAMETERS"), QStringLiteral("GIT_EXTERNAL_DIFF"),
+      QStringLiteral("GIT_ASKPASS"), QStringLiteral("SSH_ASKPASS"), QStringLiteral("GIT_PROXY_COMMAND"),
+      QStringLiteral("GIT_TEMPLATE_DIR"), QStringLiteral("GIT_DIR"), QStringLiteral("GIT_WORK_TREE"),
+      // The pagers and editors programs start for text.
+      QStringLiteral("PAGER"), QStringLiteral("GIT_PAGER"), QStringLiteral("EDITOR"), QStringLiteral("VISUAL"),
+      QStringLiteral("GIT_EDITOR"), QStringLiteral("LESSOPEN"),
+      // Bash's options from the environment: xtrace with PS4 runs a command on every line.
+      QStringLiteral("SHELLOPTS"), QStringLiteral("BASHOPTS"), QStringLiteral("PS4"),
+      // Debuggers and wrappers that run in place of or around a program.
+      QStringLiteral("PERL5DB"), QStringLiteral("RUSTC_WRAPPER"),
+      // Settings folders: the agent's own (its hooks and permission rules) and every XDG tool's.
+      QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("CLAUDE_CONFIG_DIR"),
   };
   return names;
 }
 
-const QStringList& prefixes() {
-  static const QStringList names{QStringLiteral("LD_"), QStringLiteral("DYLD_")};
-  return names;
+const QList<Prefix>& prefixes() {
+  static const QList<Prefix> families{
+      {QStringLiteral("LD_")},
+      {QStringLiteral("DYLD_")},
+      {QStringLiteral("GIT_CONFIG_KEY_")},
+      {QStringLiteral("GIT_CONFIG_VALUE_")},
+      {QStringLiteral("npm_config_"), Qt::CaseInsensitive},
+  };
+  return families;
 }
 
 bool contains(const QString& key) {
   if (exact().contains(key)) return true;
-  for (const QString& prefix : prefixes())
-    if (key.startsWith(prefix)) return true;
+  for (const Prefix& prefix : prefixes())
+    if (key.startsWith(prefix.text, prefix.caseSensitivity)) return true;
   return false;
 }
 

@@ -5,7 +5,11 @@
 //   vault-check [--file PATH] global VAULT on|off
 //   vault-check [--file PATH] resolve DIR [--session ID]... [--choice KEY] [--base-url URL]
 //   vault-check [--file PATH] export VAULT FILE    (passphrase on stdin; the file is written 0600)
-//   vault-check [--file PATH] open FILE            (passphrase on stdin; imported as not global)
+//   vault-check [--file PATH] open FILE [--with-launch-names]
+//                                                   (passphrase on stdin; imported as not global; a
+//                                                   vault bringing names that change how programs
+//                                                   start is refused without the flag; keys that are
+//                                                   no name are left out)
 // Without --file the store is ~/.ambrel/vaults.enc.json under the master key in the keyring.
 #include <QCoreApplication>
 #include <QFile>
@@ -20,7 +24,9 @@
 #include "gateways/card_vault_resolution.h"
 #include "kit/atomic_file_writer.h"
 #include "kit/bounded_file.h"
+#include "vault/env_import_rows.h"
 #include "vault/env_vault_portable.h"
+#include "vault/opened_vault_rows.h"
 #include "vault/env_redactor.h"
 #include "vault/env_vault_store.h"
 #include "groups/work_group_store.h"
@@ -41,7 +47,7 @@ int usage() {
            "       vault-check [--file PATH] global VAULT on|off\n"
            "       vault-check [--file PATH] resolve DIR [--session ID]... [--choice KEY] [--base-url URL]\n"
            "       vault-check [--file PATH] export VAULT FILE\n"
-           "       vault-check [--file PATH] open FILE\n";
+           "       vault-check [--file PATH] open FILE [--with-launch-names]\n";
   out().flush();
   return 2;
 }
@@ -158,7 +164,17 @@ int exportTo(const EnvVaultStore& store, const QString& id, const QString& path)
   return 0;
 }
 
-int openFrom(EnvVaultStore& store, const QString& path) {
+// The names of `vault` to decide on, one a line: those that change how programs start, marked,
+// and the keys that are no name, left out.
+void printReview(const EnvVault& vault) {
+  const EnvImportRows::Preview preview = EnvImportRows::preview(OpenedVaultRows::lines(vault), {}, {});
+  for (const EnvImportRows::Ready& line : preview.prontas)
+    if (line.altersLaunch) out() << "  " << line.key << "  [changes how programs start]\n";
+  for (const EnvImportRows::Refused& line : preview.recusadas)
+    out() << "  left out \"" << line.raw.chopped(1) << "\" (invalid name)\n";
+}
+
+int openFrom(EnvVaultStore& store, const QString& path, bool withLaunchNames) {
   // As the app reads a picked file: a FIFO, a device or a file too large to be a vault is refused
   // at once, never waited on.
   const std::optional<QByteArray> bytes = BoundedFile::read(path, EnvVaultPortable::maxFileBytes);
@@ -171,9 +187,18 @@ int openFrom(EnvVaultStore& store, const QString& path) {
     out() << (*failure == EnvVaultPortable::Failure::unreadable ? "not a vault file\n" : "wrong passphrase\n");
     return 1;
   }
-  EnvVault vault = std::get<EnvVault>(opened);
-  vault.isGlobal = false;
-  out() << "imported " << store.importVault(vault).id << "\n";
+  const EnvVault& vault = std::get<EnvVault>(opened);
+  printReview(vault);
+  const QStringList launchNames = EnvImportRows::launchAlteringKeys(
+      EnvImportRows::preview(OpenedVaultRows::lines(vault), {}, {}), false);
+  if (!launchNames.isEmpty() && !withLaunchNames) {
+    out() << "refused: " << launchNames.join(u',')
+          << " change how programs start; --with-launch-names imports them\n";
+    return 1;
+  }
+  EnvVault chosen = OpenedVaultRows::chosen(vault, OpenedVaultRows::allTicked(vault));
+  chosen.isGlobal = false;
+  out() << "imported " << store.importVault(chosen).id << "\n";
   printVaults(store);
   return 0;
 }
@@ -210,8 +235,8 @@ int run(QStringList args) {
     printVaults(store);
   } else if (command == "export" && args.size() == 2) {
     return exportTo(store, args[0], args[1]);
-  } else if (command == "open" && args.size() == 1) {
-    if (openFrom(store, args[0]) != 0) return 1;
+  } else if (command == "open" && (args.size() == 1 || (args.size() == 2 && args[1] == "--with-launch-names"))) {
+    if (openFrom(store, args[0], args.size() == 2) != 0) return 1;
   } else if (command == "resolve") {
     return resolve(store, args);
   } else {

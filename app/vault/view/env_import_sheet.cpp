@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QListView>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -26,7 +25,8 @@
 #include "vault/env_dotenv_parser.h"
 #include "vault/env_vault_store.h"
 #include "vault/view/env_import_preview_model.h"
-#include "vault/view/env_import_row_delegate.h"
+#include "vault/view/env_import_preview_panel.h"
+#include "vault/view/launch_names_question.h"
 #include "vault/view/vault_file_chooser.h"
 #include "vault/view/vault_sheet_parts.h"
 
@@ -122,25 +122,12 @@ QWidget* EnvImportSheet::buildInput() {
   return host;
 }
 
+QLabel* EnvImportSheet::summary() const { return preview_->summary(); }
+QLabel* EnvImportSheet::launchWarning() const { return preview_->launchWarning(); }
+QListView* EnvImportSheet::rows() const { return preview_->rows(); }
+
 QWidget* EnvImportSheet::buildPreview() {
-  preview_ = new QWidget(this);
-  auto* column = new QVBoxLayout(preview_);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(4);
-  summary_ = VaultSheetParts::label(QString(), 11, Theme::Colors::textSecondary(), preview_);
-  column->addWidget(summary_);
-  launchWarning_ = VaultSheetParts::label(QString(), 11, Theme::Colors::deny(), preview_);
-  launchWarning_->setObjectName(QStringLiteral("launchWarning"));
-  column->addWidget(launchWarning_);
-  rows_ = new QListView(preview_);
-  rows_->setModel(model_);
-  rows_->setItemDelegate(new EnvImportRowDelegate(rows_));
-  rows_->setUniformItemSizes(true);
-  rows_->setSpacing(1);
-  rows_->setFrameShape(QFrame::NoFrame);
-  rows_->setSelectionMode(QAbstractItemView::NoSelection);
-  rows_->setMaximumHeight(160);
-  column->addWidget(rows_);
+  preview_ = new EnvImportPreviewPanel(model_, this);
   return preview_;
 }
 
@@ -163,36 +150,21 @@ void EnvImportSheet::refresh() {
   const EnvImportRows::Preview& preview = model_->preview();
   dropHint_->setVisible(texto_.isEmpty());
   preview_->setVisible(preview.hasLines);
-  summary_->setText(localizedFormat(QStringLiteral("Vault Import Summary"),
-                                    {QString::number(preview.prontas.size()), QString::number(preview.recusadas.size())}));
-  const QStringList launchNames = EnvImportRows::launchAlteringKeys(preview, false);
-  launchWarning_->setVisible(!launchNames.isEmpty());
-  launchWarning_->setText(launchNames.isEmpty() ? QString()
-                                                : localizedFormat(QStringLiteral("Vault Import Launch Warning"),
-                                                                  {OutsideText::oneLine(launchNames.join(QStringLiteral(", ")))}));
-  const int rowCount = model_->rowCount();
-  rows_->setFixedHeight(std::min(160, rowCount * (EnvImportRowDelegate::kRowHeight + 2) + 2));
+  preview_->refresh();
   import_->setText(localizedFormat(QStringLiteral("Vault Import Button"), {QString::number(preview.chosen)}));
   import_->setEnabled(preview.chosen > 0);
   adjustSize();
-  if (rowCount <= kLoggedRows) logPreview();
+  if (model_->rowCount() <= kLoggedRows) logPreview();
 }
 
 // The counts, where each ready row's checkbox and the import button sit on the screen, once the
 // list is laid out: a desktop test unticks a row there. Only for a short preview, which a person checks by eye.
 void EnvImportSheet::logPreview() {
   QTimer::singleShot(0, this, [this] {
-    rows_->doItemsLayout();
     const EnvImportRows::Preview& preview = model_->preview();
     DebugLog::Fields fields{{QStringLiteral("prontas"), QString::number(preview.prontas.size())},
                             {QStringLiteral("recusadas"), QString::number(preview.recusadas.size())}};
-    for (int row = 0; row < preview.prontas.size(); ++row) {
-      const QRect rect = rows_->visualRect(model_->index(row)).adjusted(0, 1, 0, -1);
-      const QPoint at = rows_->viewport()->mapToGlobal(EnvImportRowDelegate::checkRect(rect).center());
-      fields.append({QStringLiteral("check:%1").arg(preview.prontas[row].key), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())});
-    }
-    for (const EnvImportRows::Refused& line : preview.recusadas)
-      fields.append({QStringLiteral("refused:%1").arg(line.number), EnvImportRows::motivo(line.reason)});
+    fields.append(preview_->rowFields());
     fields.append({QStringLiteral("import"), ControlLog::centre(import_)});
     DebugLog::event(QStringLiteral("env_import_preview"), fields);
   });
@@ -266,15 +238,8 @@ void EnvImportSheet::importar() {
     merge();
     return;
   }
-  // Cancel is the default: Return, like Escape, imports nothing.
-  launchQuestion_ = ConfirmationSheet::question(
-      this, localized(QStringLiteral("Vault Import Launch Confirm Title")),
-      localizedFormat(QStringLiteral("Vault Import Launch Confirm Body"), {OutsideText::oneLine(launchNames.join(QStringLiteral(", ")))}));
-  QPushButton* cancel = launchQuestion_->addButton(localized(QStringLiteral("Cancel")), ConfirmationSheet::Role::reject);
-  launchQuestion_->addButton(localized(QStringLiteral("Vault Import Launch Confirm")), ConfirmationSheet::Role::destructive);
-  launchQuestion_->setDefaultButton(cancel);
+  launchQuestion_ = LaunchNamesQuestion::ask(this, launchNames);
   connect(launchQuestion_, &QDialog::accepted, this, &EnvImportSheet::merge);
-  launchQuestion_->open();
 }
 
 void EnvImportSheet::merge() {

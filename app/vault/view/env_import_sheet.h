@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "kit/widgets/confirmation_sheet.h"
+#include "vault/view/env_import_preview_panel.h"
 
 class EnvImportPreviewModel;
 class EnvVaultStore;
@@ -56,14 +57,14 @@ class EnvImportSheet : public QDialog {
   QPushButton* chooseButton() const { return choose_; }
   // The file that could not be read, named; hidden otherwise.
   QLabel* fileError() const { return fileError_; }
-  QWidget* preview() const { return preview_; }
-  QLabel* summary() const { return summary_; }
+  EnvImportPreviewPanel* preview() const { return preview_; }
+  QLabel* summary() const;
   // The names in the text that change how programs start, and why they are left unticked; hidden
   // without one.
-  QLabel* launchWarning() const { return launchWarning_; }
+  QLabel* launchWarning() const;
   // The question before importing such names, while it is open.
   ConfirmationSheet* launchQuestion() const { return launchQuestion_; }
-  QListView* rows() const { return rows_; }
+  QListView* rows() const;
   QCheckBox* replaceBox() const { return replace_; }
   QPushButton* cancelButton() const { return cancel_; }
   QPushButton* importButton() const { return import_; }
@@ -92,11 +93,8 @@ class EnvImportSheet : public QDialog {
   QLabel* dropHint_ = nullptr;
   QPushButton* choose_ = nullptr;
   QLabel* fileError_ = nullptr;
-  QWidget* preview_ = nullptr;
-  QLabel* summary_ = nullptr;
-  QLabel* launchWarning_ = nullptr;
+  EnvImportPreviewPanel* preview_ = nullptr;
   QPointer<ConfirmationSheet> launchQuestion_;
-  QListView* rows_ = nullptr;
   QCheckBox* replace_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QPushButton* import_ = nullptr;

@@ -311,12 +311,13 @@ void EnvVaultView::appeared() {
   logControls();
 }
 
-// Where the new-vault menu, the editor's import button, the sync button and each listed vault's
-// row are, and which vault is selected, once the window is laid out (desktop tests click them
-// there).
+// Where the new-vault menu, the editor's import button, the sync and open-file buttons and each
+// listed vault's row are, and which vault is selected, once the window is laid out (desktop tests
+// click them there).
 void EnvVaultView::logControls() {
   QList<std::pair<QString, QWidget*>> controls{
-      {QStringLiteral("new"), new_}, {QStringLiteral("import"), editor_->importButton()}, {QStringLiteral("sync"), sync_}};
+      {QStringLiteral("new"), new_}, {QStringLiteral("import"), editor_->importButton()}, {QStringLiteral("sync"), sync_},
+      {QStringLiteral("open"), open_}};
   for (const EnvVault& vault : store_.vaults())
     if (QWidget* row = rows_.value(vault.id)) controls.append({QStringLiteral("row:") + vault.id, row});
   ControlLog::whenLaidOut(window(), QStringLiteral("vault_window_shown"), controls,

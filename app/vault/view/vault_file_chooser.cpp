@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "kit/widgets/control_log.h"
 #include "kit/widgets/sheet_layout.h"
 
 namespace {
@@ -16,6 +17,8 @@ void openDialog(QFileDialog* dialog, VaultFileChooser::Answer answer) {
     answer(result == QDialog::Accepted && !files.isEmpty() ? std::optional<QString>(files.first()) : std::nullopt);
   });
   dialog->open();
+  // A desktop test types the path into the dialog once it is up.
+  ControlLog::whenLaidOut(dialog, QStringLiteral("vault_file_dialog_shown"), {});
 }
 
 }  // namespace

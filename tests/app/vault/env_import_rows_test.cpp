@@ -1,9 +1,10 @@
-// The dotenv import preview's rows and the pairs it merges, and the paste analysis of the cloud
-// setup form, over real parser output.
+// The dotenv import preview's rows and the pairs it merges, the rows of a vault opened from a file,
+// and the paste analysis of the cloud setup form, over real parser output.
 #include <gtest/gtest.h>
 
 #include "vault/env_import_rows.h"
 #include "vault/env_paste_analysis.h"
+#include "vault/opened_vault_rows.h"
 
 namespace {
 
@@ -36,6 +37,23 @@ TEST(EnvImportRowsTest, NamesThatChangeHowProgramsStartStartUnticked) {
       {"SHELL", true},       {"IFS", true},             {"PYTHONPATH", true},      {"NODE_OPTIONS", true},
       {"BASH_ENV", true},    {"GIT_SSH_COMMAND", true}, {"API_KEY", false},        {"path", false},
       {"MY_PATH", false},    {"HOMEPAGE", false},       {"OLD_PRELOAD", false},
+      // Git: any setting through the numbered pairs or the parameters, and the commands it runs.
+      {"GIT_CONFIG_COUNT", true}, {"GIT_CONFIG_KEY_0", true}, {"GIT_CONFIG_VALUE_0", true},
+      {"GIT_CONFIG_KEY_12", true}, {"GIT_CONFIG_PARAMETERS", true}, {"GIT_EXTERNAL_DIFF", true},
+      {"GIT_ASKPASS", true}, {"SSH_ASKPASS", true}, {"GIT_PROXY_COMMAND", true}, {"GIT_TEMPLATE_DIR", true},
+      {"GIT_DIR", true}, {"GIT_WORK_TREE", true}, {"GIT_PAGER", true}, {"GIT_EDITOR", true},
+      {"GIT_CONFIG_KEYS", false}, {"GIT_CONFIG_VALUE", false}, {"git_config_key_0", false}, {"git_dir", false},
+      {"GIT_AUTHOR_NAME", false}, {"GIT_DIRECTORY", false},
+      // Pagers, editors, bash's options and tracing prompt, debuggers and wrappers.
+      {"PAGER", true}, {"EDITOR", true}, {"VISUAL", true}, {"LESSOPEN", true}, {"SHELLOPTS", true},
+      {"BASHOPTS", true}, {"PS4", true}, {"PERL5DB", true}, {"RUSTC_WRAPPER", true},
+      {"MY_EDITOR", false}, {"EDITORS", false}, {"pager", false}, {"PS1", false}, {"PS44", false},
+      // npm reads its settings whatever their case; the prefix needs its closing underscore.
+      {"npm_config_script_shell", true}, {"NPM_CONFIG_SCRIPT_SHELL", true}, {"Npm_Config_Prefix", true},
+      {"npm_config_", true}, {"npm_config", false}, {"NPM_CONFIGURE", false}, {"MY_npm_config_x", false},
+      // Settings folders the agent and other tools read.
+      {"XDG_CONFIG_HOME", true}, {"CLAUDE_CONFIG_DIR", true}, {"XDG_CONFIG_HOMES", false},
+      {"CLAUDE_CONFIG", false}, {"claude_config_dir", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -56,6 +74,54 @@ TEST(EnvImportRowsTest, NamesThatChangeHowProgramsStartStartUnticked) {
     EXPECT_EQ(EnvImportRows::launchAlteringKeys(preview, true), QStringList{});
     EXPECT_EQ(EnvImportRows::launchAlteringKeys(preview, false), QStringList{c.key});
     EXPECT_EQ(EnvImportRows::escolhidas(lines, ticks), (EnvPairList{{c.key, "x"}, {"OTHER", "y"}}));
+  }
+}
+
+// A vault opened from a file, as the import's rows: a key that is no name is refused, never
+// imported; a name that changes how programs start is held back unless ticked, switched off or
+// not; a vault of plain names needs no review. What is kept keeps its ids, values and switches.
+TEST(OpenedVaultRowsTest, KeysThatAreNoNameAreRefusedAndMarkedNamesWaitForATick) {
+  const struct {
+    const char* name;
+    QList<std::pair<const char*, bool>> vars;  // key, switched on
+    bool needsReview;
+    QStringList refused;     // raw rows shown
+    QStringList offered;     // kept with nothing ticked
+    QStringList allTicked;   // kept with every row ticked
+  } cases[] = {
+      {"plain names", {{"API_KEY", true}, {"REGION", false}}, false, {}, {"API_KEY", "REGION"}, {"API_KEY", "REGION"}},
+      {"an empty key", {{"", true}, {"A", true}}, true, {"="}, {"A"}, {"A"}},
+      {"keys that are no name", {{"1BAD", true}, {"A B", true}, {"-x", true}}, true, {"1BAD=", "A B=", "-x="}, {}, {}},
+      {"a marked name switched off", {{"BASH_ENV", false}, {"A", true}}, true, {}, {"A"}, {"BASH_ENV", "A"}},
+      {"a marked prefix", {{"npm_config_script_shell", true}}, true, {}, {}, {"npm_config_script_shell"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnvVault vault;
+    vault.id = "v";
+    for (const auto& [key, on] : c.vars) {
+      EnvVar var;
+      var.key = QString::fromLatin1(key);
+      var.value = "value of " + var.key;
+      var.isEnabled = on;
+      vault.vars.append(var);
+    }
+    EXPECT_EQ(OpenedVaultRows::needsReview(vault), c.needsReview);
+    const EnvImportRows::Preview preview = EnvImportRows::preview(OpenedVaultRows::lines(vault), {}, {});
+    QStringList refused;
+    for (const EnvImportRows::Refused& row : preview.recusadas) refused << row.raw;
+    EXPECT_EQ(refused, c.refused) << "the key shown, never its value";
+    const auto keysKept = [&](const EnvImportRows::Ticks& ticks) {
+      const EnvVault kept = OpenedVaultRows::chosen(vault, ticks);
+      QStringList keys;
+      for (const EnvVar& var : kept.vars) {
+        keys << var.key;
+        EXPECT_TRUE(vault.vars.contains(var)) << "kept as it was: " << var.key.toStdString();
+      }
+      return keys;
+    };
+    EXPECT_EQ(keysKept({}), c.offered);
+    EXPECT_EQ(keysKept(OpenedVaultRows::allTicked(vault)), c.allTicked);
   }
 }
 

@@ -1,5 +1,6 @@
 // The vault-check tool as a process over a real Secret Service: `set` takes the secret from
-// standard input, never from its arguments, and a terminal does not echo it.
+// standard input, never from its arguments, and a terminal does not echo it; `open` reads a file
+// as the app does and imports no name that changes how programs start unless asked to.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/vault/planted_vault_file.h"
 #include "support/fifo_watchdog.h"
 #include "support/secret_service_fixture.h"
 #include "support/test_env.h"
@@ -149,6 +151,38 @@ TEST_F(VaultCheckTest, OpenReadsAnExportAndRefusesAFifoAtOnce) {
   EXPECT_TRUE(open.finished);
   EXPECT_EQ(open.exitCode, 1);
   EXPECT_EQ(open.out, "cannot read " + QFile::encodeName(fifo) + "\n");
+}
+
+// A shared file that brings LD_PRELOAD, BASH_ENV and a key with no name: `open` names them and
+// refuses to import, the store untouched; with --with-launch-names it imports the two marked
+// names and leaves the nameless key out.
+TEST_F(VaultCheckTest, OpenRefusesNamesThatChangeHowProgramsStartUnlessAskedFor) {
+  const QString file = testenv::home() + QStringLiteral("/shared.zbvault");
+  const QByteArray bytes = PlantedVaultFile::bytes(PlantedVaultFile::sharedVault(), QStringLiteral("pw"));
+  ASSERT_FALSE(bytes.isEmpty());
+  ASSERT_TRUE(testenv::writeFile(file, bytes));
+  const struct {
+    QStringList flags;
+    int exitCode;
+    QStringList keys;  // of the store afterwards, in order
+  } cases[] = {
+      {{}, 1, {}},
+      {{"--with-launch-names"}, 0, {"API_KEY", "LD_PRELOAD", "BASH_ENV"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags.join(' ').toStdString());
+    const auto run = tool(QStringList{"open", file} + c.flags, "pw\n");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("  LD_PRELOAD  [changes how programs start]\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("  BASH_ENV  [changes how programs start]\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("  left out \"\" (invalid name)\n")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("  API_KEY  [")) << "a plain name is not marked";
+    const EnvVaultStore store;
+    QStringList keys;
+    for (const EnvVault& vault : store.vaults())
+      for (const EnvVar& var : vault.vars) keys << var.key;
+    EXPECT_EQ(keys, c.keys);
+  }
 }
 
 }  // namespace

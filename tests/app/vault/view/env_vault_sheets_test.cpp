@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/vault/planted_vault_file.h"
 #include "app/vault/vault_store_fixture.h"
 #include "app/vault/view/main_thread_stall.h"
 #include "kit/background_call.h"
@@ -26,6 +27,8 @@
 #include "vault/env_vault_portable.h"
 #include "vault/env_vault_unlock.h"
 #include "vault/view/env_export_sheet.h"
+#include "vault/view/env_import_preview_model.h"
+#include "vault/view/env_import_preview_panel.h"
 #include "vault/view/env_vault_open_sheet.h"
 #include "vault/view/vault_delete_confirmer.h"
 #include "vault/view/vault_file_chooser.h"
@@ -308,6 +311,87 @@ TEST_F(VaultSheetsTest, OpenRefusesWhatIsNotAVault) {
     EXPECT_EQ(sheet.errorLabel()->text(), localized("Vault Open Not A Vault")) << file.toStdString();
   }
   EXPECT_TRUE(store.vaults().isEmpty());
+}
+
+QStringList keysOf(const EnvVault& vault) {
+  QStringList keys;
+  for (const EnvVar& var : vault.vars) keys << var.key;
+  return keys;
+}
+
+// A shared file that brings LD_PRELOAD, BASH_ENV and a key with no name: the passphrase opens it
+// into the names it brings, the two marked and unticked and the nameless key refused, and nothing
+// joins the store before the user says so. Importing as offered brings the plain variable only;
+// ticking LD_PRELOAD asks first, and only "Import Anyway" brings it.
+TEST_F(VaultSheetsTest, OpenShowsTheNamesASharedFileBringsAndAsksBeforeImportingAMarkedOne) {
+  const QByteArray file = PlantedVaultFile::bytes(PlantedVaultFile::sharedVault(), "pw");
+  ASSERT_FALSE(file.isEmpty());
+  const struct {
+    const char* name;
+    bool tickPreload;
+    std::optional<bool> answer;  // the question's answer; none: no question is asked
+    QStringList stored;          // the keys of the imported vault; empty: nothing imported
+  } cases[] = {
+      {"as offered", false, std::nullopt, {"API_KEY"}},
+      {"LD_PRELOAD ticked, the question cancelled", true, false, {}},
+      {"LD_PRELOAD ticked, imported anyway", true, true, {"API_KEY", "LD_PRELOAD"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(path);  // each case starts from an empty store
+    EnvVaultStore store;
+    QList<EnvVault> imported;
+    auto* sheet = new EnvVaultOpenSheet(store, "shared.zbvault", file, [&](const EnvVault& v) { imported << v; });
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<EnvVaultOpenSheet> alive(sheet);
+    const auto closeSheet = qScopeGuard([&] { delete alive.data(); });
+    sheet->show();
+    sheet->passphraseField()->setText("pw");
+    QTest::mouseClick(sheet->openButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive || alive->review()->isVisible(); }, 60000));
+    ASSERT_TRUE(alive) << "the sheet imported at once instead of showing the names";
+    EXPECT_TRUE(store.vaults().isEmpty()) << "nothing before the user chooses";
+    EXPECT_FALSE(sheet->passphraseField()->isVisible());
+    const EnvImportRows::Preview& preview = sheet->reviewModel()->preview();
+    ASSERT_EQ(preview.prontas.size(), 3);
+    for (const EnvImportRows::Ready& row : preview.prontas)
+      EXPECT_EQ(row.altersLaunch && !row.ticked, row.key != "API_KEY") << row.key.toStdString();
+    ASSERT_EQ(preview.recusadas.size(), 1);
+    EXPECT_EQ(preview.recusadas[0].reason, EnvDotenvParser::Failure::Case::invalidName);
+    EXPECT_EQ(preview.recusadas[0].raw, "=") << "the key shown, never the value";
+    EXPECT_TRUE(sheet->review()->launchWarning()->isVisible());
+    EXPECT_TRUE(sheet->review()->launchWarning()->text().contains("LD_PRELOAD"));
+    EXPECT_TRUE(sheet->review()->launchWarning()->text().contains("BASH_ENV"));
+    EXPECT_EQ(sheet->openButton()->text(), localizedFormat("Vault Import Button", {"1"}));
+
+    if (c.tickPreload) sheet->reviewModel()->setTicked(preview.prontas[1].record, true);
+    QTest::mouseClick(sheet->openButton(), Qt::LeftButton);
+    QPointer<ConfirmationSheet> question = sheet->launchQuestion();
+    ASSERT_EQ(question != nullptr, c.answer.has_value());
+    if (question) {
+      EXPECT_TRUE(question->informativeText().contains("LD_PRELOAD"));
+      EXPECT_FALSE(question->informativeText().contains("BASH_ENV")) << "only the ticked marked names";
+      EXPECT_TRUE(store.vaults().isEmpty()) << "nothing before the answer";
+      for (QPushButton* button : question->buttons())
+        if ((question->buttonRole(button) == ConfirmationSheet::Role::destructive) == *c.answer) {
+          QTest::mouseClick(button, Qt::LeftButton);
+          break;
+        }
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !question; }, 10000));
+    }
+    if (c.stored.isEmpty()) {
+      EXPECT_TRUE(alive) << "the sheet stays for another choice";
+      EXPECT_TRUE(store.vaults().isEmpty());
+      EXPECT_TRUE(imported.isEmpty());
+      continue;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 10000)) << "the sheet closes after an import";
+    ASSERT_EQ(imported.size(), 1);
+    EXPECT_EQ(keysOf(imported[0]), c.stored);
+    EXPECT_FALSE(imported[0].isGlobal);
+    ASSERT_EQ(store.vaults().size(), 1);
+    EXPECT_EQ(keysOf(store.vaults()[0]), c.stored);
+  }
 }
 
 // A file that asks for the most rounds allowed: the sheet is busy, the main thread keeps
