@@ -42,6 +42,8 @@ struct AgentRun {
     const qsizetype at = arguments.indexOf(option);
     return at >= 0 && at + 1 < arguments.size() ? std::optional(arguments.at(at + 1)) : std::nullopt;
   }
+  // The session resumed, as the test prints it ("none" without one).
+  std::string resumed() const { return value(QStringLiteral("--resume")).value_or(QStringLiteral("none")).toStdString(); }
 };
 
 class ForkDesktop : public ::testing::Test {
@@ -294,7 +296,7 @@ TEST_F(ForkDesktop, AForkIsShownWithTheKeyboardAndComesBackWithItsConversationBe
   ASSERT_FALSE(HasFatalFailure());
   const std::optional<AgentRun> parentRun = runOf(QStringLiteral("repo"), 0);
   ASSERT_TRUE(parentRun) << debuglog::text().toStdString();
-  EXPECT_EQ(parentRun->value(QStringLiteral("--resume")), parent);
+  EXPECT_EQ(parentRun->resumed(), parent.toStdString());
   ASSERT_TRUE(testenv::waitUntil([] { return inFullView() == QStringLiteral("repo"); }, kForkDeadline))
       << debuglog::events(QStringLiteral("cockpit_tela_cheia")).join('\n').toStdString();
 
@@ -304,7 +306,7 @@ TEST_F(ForkDesktop, AForkIsShownWithTheKeyboardAndComesBackWithItsConversationBe
   ASSERT_FALSE(HasFatalFailure());
   const std::optional<AgentRun> firstFork = runOf(QStringLiteral("repo-fork"), runs);
   ASSERT_TRUE(firstFork) << debuglog::text().toStdString();
-  EXPECT_EQ(firstFork->value(QStringLiteral("--resume")), parent);
+  EXPECT_EQ(firstFork->resumed(), parent.toStdString());
   EXPECT_TRUE(firstFork->arguments.contains(QStringLiteral("--fork-session")));
   EXPECT_TRUE(testenv::waitUntil([] { return inFullView() == QStringLiteral("repo-fork"); }, kForkDeadline))
       << debuglog::events(QStringLiteral("cockpit_tela_cheia")).join('\n').toStdString();
@@ -330,7 +332,7 @@ TEST_F(ForkDesktop, AForkIsShownWithTheKeyboardAndComesBackWithItsConversationBe
   ASSERT_FALSE(HasFatalFailure());
   const std::optional<AgentRun> secondFork = runOf(QStringLiteral("repo-fork2"), runs);
   ASSERT_TRUE(secondFork) << debuglog::text().toStdString();
-  EXPECT_EQ(secondFork->value(QStringLiteral("--resume")), firstForkLive->sessionId);
+  EXPECT_EQ(secondFork->resumed(), firstForkLive->sessionId.toStdString());
   EXPECT_TRUE(testenv::waitUntil([] { return inFullView() == QStringLiteral("repo-fork2"); }, kForkDeadline));
   const std::optional<LiveSession> secondForkLive = readyAgent(*secondFork);
   ASSERT_TRUE(secondForkLive);
@@ -353,7 +355,7 @@ TEST_F(ForkDesktop, AForkIsShownWithTheKeyboardAndComesBackWithItsConversationBe
   ASSERT_FALSE(HasFatalFailure());
   const std::optional<AgentRun> woken = runOf(QStringLiteral("repo-fork2"), runs);
   ASSERT_TRUE(woken) << debuglog::text().toStdString();
-  EXPECT_EQ(woken->value(QStringLiteral("--resume")), firstForkLive->sessionId) << woken->arguments.join(' ').toStdString();
+  EXPECT_EQ(woken->resumed(), firstForkLive->sessionId.toStdString()) << woken->arguments.join(' ').toStdString();
   EXPECT_TRUE(woken->arguments.contains(QStringLiteral("--fork-session"))) << woken->arguments.join(' ').toStdString();
   ASSERT_TRUE(readyAgent(*woken));
   ASSERT_TRUE(testenv::waitUntil([] { return inFullView() == QStringLiteral("repo-fork2"); }, kForkDeadline));
