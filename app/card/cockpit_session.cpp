@@ -21,6 +21,9 @@ CockpitSession::CockpitSession(const Creation& creation, QObject* parent)
       requestedName_(creation.name),
       resumeSessionId_(creation.resumeSessionId),
       forkFromResume_(creation.fork),
+      forkParentSessionId_(creation.forkParentSessionId ? creation.forkParentSessionId
+                           : creation.fork                ? creation.resumeSessionId
+                                                          : std::nullopt),
       ambrel_(creation.ambrel),
       vaultIds_(creation.vaultIds),
       modelChoice_(creation.modelChoice),
@@ -52,6 +55,12 @@ CockpitSession::~CockpitSession() {
   // Its views go with it, wherever they are shown: no signal of it reaches this card any more.
   disconnect(terminal_.get(), nullptr, this, nullptr);
   terminal_.reset();
+}
+
+void CockpitSession::resumeAtStart(const std::optional<QString>& sessionId, bool fork) {
+  forkFromResume_ = fork && sessionId;
+  if (!forkFromResume_) forkParentSessionId_.reset();
+  setResumeSessionId(sessionId);
 }
 
 // ---- launch

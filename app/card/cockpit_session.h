@@ -48,6 +48,9 @@ class CockpitSession : public QObject {
     QString name;
     std::optional<QString> resumeSessionId;
     bool fork = false;
+    // The session a fork branches from, kept until the fork has a transcript of its own; when none
+    // is given and `fork` is set, it is `resumeSessionId`.
+    std::optional<QString> forkParentSessionId;
     QStringList vaultIds;
     ModelChoice modelChoice;
     std::optional<QString> modelChoiceBaseURL;
@@ -96,6 +99,12 @@ class CockpitSession : public QObject {
   bool forkFromResume() const { return forkFromResume_; }
   // The cockpit store's alone: a fork that slept on its own session id resumes that, not a new fork.
   void endFork() { forkFromResume_ = false; }
+  // The session this card forked from while it has no transcript of its own (its agent writes one
+  // at the fork's first turn): starting again forks it anew instead of opening a blank session.
+  const std::optional<QString>& forkParentSessionId() const { return forkParentSessionId_; }
+  // The cockpit store's alone: what the next start resumes, and whether as a fork of it; a card
+  // that no longer forks has no parent to come back to.
+  void resumeAtStart(const std::optional<QString>& sessionId, bool fork);
   // The cockpit store's alone: a drawer shell whose parent card was replaced by a relaunch.
   void setParentSessionId(const std::optional<QUuid>& id) { parentSessionId_ = id; }
   const AmbrelConfig& ambrel() const { return ambrel_; }
@@ -209,6 +218,7 @@ class CockpitSession : public QObject {
   std::optional<QString> localName_;
   std::optional<QString> resumeSessionId_;
   bool forkFromResume_;
+  std::optional<QString> forkParentSessionId_;
   const AmbrelConfig ambrel_;
   QStringList vaultIds_;
   ModelChoice modelChoice_;

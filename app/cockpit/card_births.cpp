@@ -81,13 +81,17 @@ CockpitSession* CardBirths::openCard(const QString& folder, CockpitPrefs::Progra
   CockpitSession* session = openFirst(new CockpitSession(creation, &cards_));
   // Its repository is listed at once, as a restore lists those of the cards it brings back.
   cards_.userStores().workspaces.ensureRepositoryLater(folder);
-  // What is typed next goes to the card just asked for, not to the button that asked; with another
+  showStarted(*session);
+  return session;
+}
+
+void CardBirths::showStarted(CockpitSession& card) {
+  // What is typed next goes to the card just asked for, not to the control that asked; with another
   // card alone in the window, the new one takes its place there, or it would start unseen.
   if (layout_.focused())
-    layout_.enterFullView(session->id());
+    layout_.enterFullView(card.id());
   else
-    focus_.darTecladoAo(session, CardFocus::kKeyboardTries);
-  return session;
+    focus_.darTecladoAo(&card, CardFocus::kKeyboardTries);
 }
 
 CockpitSession* CardBirths::openFirst(CockpitSession* session) {

@@ -46,6 +46,8 @@ class CardBirths : public QObject {
   CockpitSession* openCardIn(const QString& folder, CockpitPrefs::Program program);
   // Lists the new card first, starts it, gives it the active terminal and persists.
   CockpitSession* openFirst(CockpitSession* session);
+  // A card the user just started takes the keyboard, and the full view when another card holds it.
+  void showStarted(CockpitSession& card);
   // Opens the new card first, then beside its origin.
   CockpitSession* openBeside(CockpitSession* card, const QUuid& originId);
   // Moves `card` directly after the card with `originId` and persists; nothing when either is gone.

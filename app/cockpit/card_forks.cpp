@@ -42,8 +42,11 @@ CockpitSession* CardForks::fork(CockpitSession& origin) {
   const auto live = live_.resolved().constFind(origin.id());
   if (live == live_.resolved().cend()) return nullptr;
   const QString name = CardBirths::suggestNameForFork(births_.nameBase(origin), births_.takenNames());
-  return births_.openBeside(new CockpitSession(forkCreationOf(origin, origin.cwd(), name, live->sessionId), &cards_),
-                            origin.id());
+  CockpitSession* card =
+      births_.openBeside(new CockpitSession(forkCreationOf(origin, origin.cwd(), name, live->sessionId), &cards_),
+                         origin.id());
+  births_.showStarted(*card);
+  return card;
 }
 
 void CardForks::forkIntoWorktree(CockpitSession& origin, const QString& branch, const QString& base,

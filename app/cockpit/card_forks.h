@@ -27,7 +27,8 @@ class CardForks : public QObject {
 
   CardForks(CardRegistry& registry, LiveMatching& live, CardBirths& births, QObject* parent = nullptr);
 
-  // The fork beside the origin, resuming its live session as a new one; none without a live session.
+  // The fork beside the origin, resuming its live session as a new one, shown with the keyboard
+  // (CardBirths::showStarted); none without a live session.
   CockpitSession* fork(CockpitSession& origin);
   // The same in a new worktree on `branch` from `base`; the outcome is told by toast.
   void forkIntoWorktree(CockpitSession& origin, const QString& branch, const QString& base, const QString& mainRoot);

@@ -18,6 +18,7 @@
 #include "cockpit/cockpit_persistence.h"
 #include "cockpit/finish_notices.h"
 #include "cockpit/live_matching.h"
+#include "cockpit/wake_resume.h"
 #include "cockpit/resumable_session.h"
 #include "kit/debug_log.h"
 
@@ -74,14 +75,23 @@ CockpitSession* CardRelaunch::relaunch(CockpitSession& session) {
   if (parts_.registry.terminated()) return nullptr;
   const QHash<QUuid, LiveSession>& resolved = parts_.live.resolved();
   const auto live = resolved.constFind(session.id());
-  std::optional<QString> resume = live != resolved.cend() ? std::optional<QString>(live->sessionId) : session.resumeSessionId();
-  if (resume && (!session.program().isAgent() || !ResumableSession::canResume(*resume))) resume.reset();
+  // Its own conversation while that has a transcript; a fork before its first turn forks its parent
+  // again (WakeResume).
+  const std::optional<QString> own = live != resolved.cend() ? std::optional<QString>(live->sessionId)
+                                     : session.forkFromResume() ? std::nullopt
+                                                                : session.resumeSessionId();
+  const WakeResume chosen =
+      session.program().isAgent()
+          ? WakeResume::choose(own, session.forkParentSessionId(), [](const QString& id) { return ResumableSession::canResume(id); })
+          : WakeResume{};
+  const std::optional<QString> resume = chosen.resume;
   const qsizetype position = parts_.registry.sessions().indexOf(&session);
 
   CockpitSession::Creation creation;
   creation.cwd = session.cwd();
   creation.name = session.requestedName();
   creation.resumeSessionId = resume;
+  creation.fork = chosen.fork;
   creation.vaultIds = session.vaultIds();
   creation.modelChoice = session.modelChoice();
   // The base URL the model was picked under: without it the choice could never turn inert.

@@ -43,7 +43,8 @@ class CardRelaunch : public QObject {
   explicit CardRelaunch(const Parts& parts, QObject* parent = nullptr);
 
   // Replaces the card in place by a fresh one with the same settings, resuming its session when
-  // it can; the children, the drawer and the links pass to the new card.
+  // it can (a fork before its first turn forks its parent again); the children, the drawer and the
+  // links pass to the new card.
   CockpitSession* relaunch(CockpitSession& session);
 
  private:

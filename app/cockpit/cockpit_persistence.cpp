@@ -58,6 +58,9 @@ CockpitPrefs::Slot CockpitPersistence::slotOf(const CockpitSession& session) con
   // A fork not yet paired with its own session would otherwise come back as a plain resume of
   // its source, and two agents would then drive one conversation.
   if (session.forkFromResume() && !paired && slot.resume) slot.forkFromResume = true;
+  // Paired before its first turn, the fork's own session has no transcript yet: the parent it came
+  // from is what brings its conversation back.
+  slot.forkParent = session.forkParentSessionId();
   return slot;
 }
 

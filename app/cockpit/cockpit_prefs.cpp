@@ -104,6 +104,7 @@ QJsonObject CockpitPrefs::Slot::toJson() const {
   putOptional(object, "localId", localId);
   putOptional(object, "parentLocalId", parentLocalId);
   if (forkFromResume.value_or(false)) object.insert(QStringLiteral("forkFromResume"), true);
+  putOptional(object, "forkParent", forkParent);
   if (startedAt) object.insert(QStringLiteral("startedAt"), double(*startedAt));
   return object;
 }
@@ -128,6 +129,8 @@ std::optional<CockpitPrefs::Slot> CockpitPrefs::Slot::fromJson(const QJsonValue&
                   optionalKey(object, "parentLocalId", &slot.parentLocalId, readString) &&
                   optionalKey(object, "forkFromResume", &slot.forkFromResume, readBool);
   if (!ok) return std::nullopt;
+  if (const QJsonValue parent = object.value(QLatin1String("forkParent")); parent.isString() && !parent.toString().isEmpty())
+    slot.forkParent = parent.toString();
   const QJsonValue startedAt = object.value(QLatin1String("startedAt"));
   if (startedAt.isDouble() && std::isfinite(startedAt.toDouble()) && startedAt.toDouble() >= 1 &&
       startedAt.toDouble() < 9.0e15)

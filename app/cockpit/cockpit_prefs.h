@@ -38,6 +38,9 @@ class CockpitPrefs : public QObject {
     std::optional<QString> parentLocalId;
     // A fork of `resume` that has not yet been paired with its own session: written only as true.
     std::optional<bool> forkFromResume;
+    // The session a fork branches from while it has no transcript of its own. A value that is not
+    // a text is left out, the card kept.
+    std::optional<QString> forkParent;
     // When the card was first started, in milliseconds since 1970 (UTC), so that a restored card
     // counts its time from then. A value that is not a number above 0 is left out, the card kept.
     std::optional<qint64> startedAt;

@@ -13,6 +13,7 @@
 #include "cockpit/cockpit_restore.h"
 #include "cockpit/live_matching.h"
 #include "cockpit/resumable_session.h"
+#include "cockpit/wake_resume.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
 #include "vault/env_vault_store.h"
@@ -91,6 +92,8 @@ CockpitSession* CockpitRestore::restoredSession(const CockpitPrefs::Slot& slot,
     creation.resumeSessionId = slot.resume;
     creation.fork = slot.forkFromResume.value_or(false);
   }
+  // A fork's parent is looked for when the card wakes, where its own transcript is looked for first.
+  if (!shell) creation.forkParentSessionId = slot.forkParent;
   const CockpitPrefs& prefs = parts_.persistence.prefs();
   creation.vaultIds = slot.vaultIds ? *slot.vaultIds
                                     : CardBirths::semGateway(prefs.vaults(slot.cwd, program), parts_.registry.userStores().vaults.vaults());
@@ -136,18 +139,23 @@ CockpitSession* CockpitRestore::wake(const QUuid& id) {
   // A parent always starts before its child terminals.
   if (const auto parentId = session->parentSessionId(); parentId && *parentId != id) wake(*parentId);
   if (!session->isDeferred()) return nullptr;
-  forgetGoneResume(*session);
+  chooseResume(*session);
   session->wake();
   for (CockpitSession* child : parts_.registry.children(id))
     if (child->isDeferred()) child->wake();
   return session;
 }
 
-void CockpitRestore::forgetGoneResume(CockpitSession& session) {
-  const std::optional<QString> resume = session.resumeSessionId();
-  if (!session.program().isAgent() || !resume || ResumableSession::canResume(*resume, parts_.live.liveCwd(session))) return;
-  // Its transcript is gone: the agent could not resume it, so the card starts a new session.
-  session.setResumeSessionId(std::nullopt);
-  if (session.forkFromResume()) session.endFork();
-  Toaster::shared().show(localized(QStringLiteral("Cockpit Resume Gone")), Toaster::Style::info);
+void CockpitRestore::chooseResume(CockpitSession& session) {
+  if (!session.program().isAgent()) return;
+  const std::optional<QString> own = session.forkFromResume() ? std::nullopt : session.resumeSessionId();
+  const std::optional<QString> parent = session.forkParentSessionId();
+  const QString cwd = parts_.live.liveCwd(session);
+  const WakeResume chosen = WakeResume::choose(
+      own, parent, [&cwd](const QString& id) { return ResumableSession::canResume(id, cwd); });
+  session.resumeAtStart(chosen.resume, chosen.fork);
+  // Its transcript is gone (and a fork's parent's too): the agent could not resume it, so the card
+  // starts a new session.
+  if (WakeResume::lost(own, parent, chosen))
+    Toaster::shared().show(localized(QStringLiteral("Cockpit Resume Gone")), Toaster::Style::info);
 }

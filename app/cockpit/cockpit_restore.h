@@ -1,6 +1,6 @@
 // The cards of the last run rebuilt asleep from the cockpit file, once, before the first tick; and
-// waking a card, which first drops a resume id whose transcript is gone. A card brought to the
-// full view wakes.
+// waking a card, which first chooses what it resumes: its own conversation while that has a
+// transcript, else a fork's parent forked anew, else nothing. A card brought to the full view wakes.
 //
 // Main thread only. The restore notifies the registry once, and the drawers once per property that
 // changed; the workspace navigator is aligned when git has answered for the cards' folders.
@@ -44,8 +44,8 @@ class CockpitRestore : public QObject {
   void syncWorkspaceNavigatorAfterRestore(const QList<const CockpitSession*>& sessions);
   // Wakes the card (its parent first, then its sleeping children); the card when it slept.
   CockpitSession* wake(const QUuid& id);
-  // Drops a card's resume id whose transcript is gone, and says so.
-  void forgetGoneResume(CockpitSession& session);
+  // Sets what the waking card resumes (WakeResume), and says so when its conversation is gone.
+  void chooseResume(CockpitSession& session);
 
   Parts parts_;
 };

@@ -334,3 +334,28 @@ TEST(CockpitPrefs, WriteReplacesTheFileAtomically) {
   EXPECT_TRUE(readCockpit().contains("\"fleetMonitorRace\":true"));
   EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{"cockpit.json"});
 }
+
+// The parent a fork waits on is kept as written; any other value leaves it out and keeps the card.
+TEST(CockpitPrefs, AForksParentIsReadLeniently) {
+  const QString api = folder("api");
+  const std::pair<QJsonValue, std::optional<QString>> cases[] = {
+      {QJsonValue(QStringLiteral("parent-1")), QStringLiteral("parent-1")},
+      {QJsonValue(QString()), std::nullopt},
+      {QJsonValue(7), std::nullopt},
+      {QJsonValue(QJsonValue::Null), std::nullopt},
+      {QJsonValue(QJsonArray{"parent-1"}), std::nullopt},
+  };
+  for (const auto& [stored, read] : cases) {
+    SCOPED_TRACE(QJsonDocument(QJsonArray{stored}).toJson(QJsonDocument::Compact).toStdString());
+    const QJsonObject slot{{"cwd", api}, {"name", "api-fork2"}, {"resume", "own-1"}, {"forkParent", stored}};
+    writeCockpit(QJsonDocument(QJsonObject{{"slots", QJsonArray{slot}}}).toJson());
+    CockpitPrefs prefs;
+    ASSERT_EQ(prefs.slots().size(), 1);
+    EXPECT_EQ(prefs.slots().first().resume, QStringLiteral("own-1"));
+    EXPECT_EQ(prefs.slots().first().forkParent, read);
+    prefs.persist();
+    const QJsonObject written =
+        QJsonDocument::fromJson(readCockpit()).object().value("slots").toArray().first().toObject();
+    EXPECT_EQ(written.value("forkParent"), read ? QJsonValue(*read) : QJsonValue(QJsonValue::Undefined));
+  }
+}

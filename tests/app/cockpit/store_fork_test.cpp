@@ -10,6 +10,7 @@
 #include "cockpit/card_focus.h"
 #include "cockpit/card_forks.h"
 #include "cockpit/card_lifecycle.h"
+#include "cockpit/cockpit_layout_state.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/live_matching.h"
 
@@ -102,6 +103,25 @@ TEST_F(StoreForkTest, AForkResumesTheOriginsSessionBesideItAndCarriesItsSettings
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->requestedName(), QStringLiteral("api-fork2"));
   EXPECT_EQ(store->registry().sessions().indexOf(second), store->registry().sessions().indexOf(origin) + 1);
+}
+
+// The fork the user just made is the card they see: with its origin alone in the window it takes
+// the full view (and the keyboard with it); in the grid the full view stays closed.
+TEST_F(StoreForkTest, AForkOfTheCardInFullViewTakesTheFullView) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* origin = pairedAgent(*store, folder("api"));
+  ASSERT_NE(origin, nullptr);
+  CockpitSession* inGrid = store->forks().fork(*origin);
+  ASSERT_NE(inGrid, nullptr);
+  EXPECT_EQ(store->layout().focused(), std::nullopt);
+  EXPECT_EQ(store->focus().activeTerminal(), inGrid->id());
+
+  store->layout().enterFullView(origin->id());
+  CockpitSession* shown = store->forks().fork(*origin);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(store->layout().focused(), shown->id());
+  EXPECT_EQ(store->focus().activeTerminal(), shown->id());
 }
 
 TEST_F(StoreForkTest, AWorktreeForkIsRecordedUnderTheResolvedPathAndItsAgentIsToldOnce) {

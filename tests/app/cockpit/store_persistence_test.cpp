@@ -194,3 +194,48 @@ TEST_F(StorePersistenceTest, AForkKeepsItsFlagUntilItPairsThenItsOwnSession) {
 }
 
 }  // namespace
+
+// Quit after a fork paired with its own session but before its first turn: the agent has written
+// no transcript for that session, so the slot keeps the parent beside it, and the next run's fork
+// forks the parent again instead of starting blank. Its origin writes no parent.
+TEST_F(StorePersistenceTest, AForkQuitBeforeItsFirstTurnComesBackAsAForkOfItsParent) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* origin = pairedAgent(*store, folder("api"));
+  ASSERT_NE(origin, nullptr);
+  const QString parent = store->live().resolved().value(origin->id()).sessionId;
+  writeTranscript(origin->cwd(), parent);
+  CockpitSession* fork = store->forks().fork(*origin);
+  ASSERT_NE(fork, nullptr);
+  ASSERT_TRUE(waitForAgent(*fork));
+  ASSERT_TRUE(tickUntil(*store, [&] { return store->live().resolved().contains(fork->id()); }));
+  const QString own = store->live().resolved().value(fork->id()).sessionId;
+  ASSERT_NE(own, parent);
+  const QString forkName = fork->requestedName();
+  store->terminateAll();
+  store.reset();
+
+  QJsonObject forkSlot;
+  QJsonObject originSlot;
+  for (const QJsonValue& slot : writtenSlots())
+    (slot.toObject().value("name").toString() == forkName ? forkSlot : originSlot) = slot.toObject();
+  EXPECT_EQ(forkSlot.value("resume").toString(), own);
+  EXPECT_EQ(forkSlot.value("forkParent").toString(), parent);
+  EXPECT_FALSE(forkSlot.contains("forkFromResume"));
+  EXPECT_EQ(originSlot.value("resume").toString(), parent);
+  EXPECT_FALSE(originSlot.contains("forkParent"));
+
+  auto again = makeStore();
+  restore(*again);
+  CockpitSession* back = nullptr;
+  for (CockpitSession* card : again->registry().sessions())
+    if (card->requestedName() == forkName) back = card;
+  ASSERT_NE(back, nullptr);
+  again->restore().wakeIfNeeded(back->id());
+  ASSERT_TRUE(waitForAgent(*back));
+  const QStringList words = argv(back->terminal()->processId());
+  const qsizetype resume = words.indexOf(QStringLiteral("--resume"));
+  ASSERT_GE(resume, 0) << words.join(' ').toStdString();
+  EXPECT_EQ(words.value(resume + 1), parent);
+  EXPECT_TRUE(words.contains(QStringLiteral("--fork-session")));
+}

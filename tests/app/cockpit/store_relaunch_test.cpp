@@ -5,6 +5,7 @@
 #include "kit/debug_log.h"
 #include "store_fixture.h"
 #include "cockpit/card_drawers.h"
+#include "cockpit/card_forks.h"
 #include "cockpit/card_links.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/card_relaunch.h"
@@ -60,6 +61,34 @@ TEST_F(StoreRelaunchTest, TheNewCardResumesTheLiveSessionWhileItsTranscriptExist
 
 // A relaunch applies settings that take effect at start; the drawer's shells (a dev server) keep
 // running under the new card, and the links pass to it.
+// A fork restarted before its first turn has no transcript of its own to resume: it forks its
+// parent again, before it paired (when its resume id is the parent's) and after.
+TEST_F(StoreRelaunchTest, AForkBeforeItsFirstTurnForksItsParentAgain) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* origin = pairedAgent(*store, folder("api"));
+  ASSERT_NE(origin, nullptr);
+  const QString parent = store->live().resolved().value(origin->id()).sessionId;
+  writeTranscript(origin->cwd(), parent);
+  CockpitSession* fork = store->forks().fork(*origin);
+  ASSERT_NE(fork, nullptr);
+  for (const bool paired : {false, true}) {
+    SCOPED_TRACE(paired ? "paired" : "not paired yet");
+    ASSERT_TRUE(waitForAgent(*fork));
+    if (paired) {
+      ASSERT_TRUE(tickUntil(*store, [&] { return store->live().resolved().contains(fork->id()); }));
+    }
+    fork = store->relaunches().relaunch(*fork);
+    ASSERT_NE(fork, nullptr);
+    ASSERT_TRUE(eventually([&] { return fork->terminal()->processId() > 0; }));
+    ASSERT_TRUE(waitForAgent(*fork));
+    const QStringList args = argv(fork->terminal()->processId());
+    EXPECT_EQ(args.value(args.indexOf(QStringLiteral("--resume")) + 1), parent) << args.join(' ').toStdString();
+    EXPECT_TRUE(args.contains(QStringLiteral("--fork-session"))) << args.join(' ').toStdString();
+  }
+  store->terminateAll();
+}
+
 TEST_F(StoreRelaunchTest, TheCardKeepsItsPlaceInTheGridTheDrawerAndTheLinks) {
   auto store = makeStore();
   restore(*store);

@@ -330,3 +330,57 @@ TEST_F(StoreRestoreTest, TheSelectionFollowsARestoredCardOnceTheFoldersAreProjec
     EXPECT_EQ(workspaces.active()->selectedWorktreePath, Paths::canonical(c.selected)) << c.what;
   }
 }
+
+// What a restored agent card resumes when it wakes, by what is on disk then. A fork written after
+// it paired with its own session, before its first turn, has no transcript of its own (the agent
+// writes a fork's transcript at that turn): it forks its parent again rather than starting blank.
+// Once its own transcript exists it resumes itself; with neither, it starts a new session and says
+// so. A fork written before it paired (today's file) still comes back as a fork of its parent.
+TEST_F(StoreRestoreTest, AWakingForkResumesItselfOnceItHasATranscriptElseForksItsParentAgain) {
+  struct Row {
+    const char* name;
+    QJsonObject stored;         // the slot's keys besides cwd and name
+    QStringList transcripts;    // the sessions whose transcript is on disk
+    std::optional<QString> resume;
+    bool fork;
+    bool toldGone;
+  };
+  const Row rows[] = {
+      {"pending", {{"resume", "p-own"}, {"forkParent", "p-parent"}}, {"p-parent"}, "p-parent", true, false},
+      {"own", {{"resume", "o-own"}, {"forkParent", "o-parent"}}, {"o-own", "o-parent"}, "o-own", false, false},
+      {"own-parent-gone", {{"resume", "g-own"}, {"forkParent", "g-parent"}}, {"g-own"}, "g-own", false, false},
+      {"both-gone", {{"resume", "b-own"}, {"forkParent", "b-parent"}}, {}, std::nullopt, false, true},
+      {"unpaired", {{"resume", "u-parent"}, {"forkFromResume", true}}, {"u-parent"}, "u-parent", true, false},
+      {"unpaired-parent-gone", {{"resume", "n-parent"}, {"forkFromResume", true}, {"forkParent", "n-parent"}}, {},
+       std::nullopt, false, true},
+  };
+  QJsonArray slots;
+  for (const Row& row : rows) {
+    const QString cwd = folder(QString::fromLatin1(row.name));
+    for (const QString& id : row.transcripts) writeTranscript(cwd, id);
+    QJsonObject slot = row.stored;
+    slot.insert("cwd", cwd);
+    slot.insert("name", QString::fromLatin1(row.name));
+    slots.append(slot);
+  }
+  writeCockpit({{"slots", slots}});
+  auto store = makeStore();
+  restore(*store);
+  ToastLog toasts;
+  const QString gone = localized(QStringLiteral("Cockpit Resume Gone"));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CockpitSession* card = named(*store, QString::fromLatin1(row.name));
+    ASSERT_NE(card, nullptr);
+    const qsizetype toldBefore = toasts.messages.count(gone);
+    store->restore().wakeIfNeeded(card->id());
+    ASSERT_TRUE(waitForAgent(*card));
+    const QStringList words = argv(card->terminal()->processId());
+    const qsizetype resume = words.indexOf(QStringLiteral("--resume"));
+    EXPECT_EQ(resume >= 0 ? std::optional(words.value(resume + 1)) : std::nullopt, row.resume) << words.join(' ').toStdString();
+    EXPECT_EQ(words.contains(QStringLiteral("--fork-session")), row.fork) << words.join(' ').toStdString();
+    EXPECT_TRUE(testenv::waitUntil([&] { return toasts.messages.count(gone) == toldBefore + (row.toldGone ? 1 : 0); },
+                                   std::chrono::seconds(5)))
+        << toasts.messages.join('\n').toStdString();
+  }
+}

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "messages_stand_in.h"
+#include "support/messages_stand_in.h"
 #include "decisions/pending_decision.h"
 #include "decisions/app_state.h"
 

@@ -1,6 +1,7 @@
 #include "card/view/controls/card_fork_controls.h"
 
 #include <QMenu>
+#include <QTimer>
 
 #include "card/cockpit_session.h"
 #include "card/view/controls/card_control_toast.h"
@@ -8,6 +9,7 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/card_titles.h"
 #include "cockpit/live_matching.h"
+#include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
 #include "worktrees/git_tool_runner.h"
@@ -23,10 +25,27 @@ CardForkControls::~CardForkControls() { closeSheet(); }
 
 bool CardForkControls::forkable() const { return session_ && live_ && live_->forkable().contains(session_->id()); }
 
+namespace {
+
+// Where the same-folder fork lies once the menu shows ("card_fork_menu"), so that a desktop test can
+// choose it as a person would.
+void logForkMenuShown(QMenu* menu, QAction* sameFolder, const QString& card) {
+  QTimer::singleShot(0, menu, [menu, sameFolder = QPointer<QAction>(sameFolder), card] {
+    if (!menu->isVisible() || !sameFolder) return;
+    const QPoint at = menu->mapToGlobal(menu->actionGeometry(sameFolder).center());
+    DebugLog::event(QStringLiteral("card_fork_menu"),
+                    {{QStringLiteral("card"), card}, {QStringLiteral("sameFolder"), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())}});
+  });
+}
+
+}  // namespace
+
 void CardForkControls::fill(QMenu* menu) const {
   if (!session_ || !live_) return;
   QPointer<CardForkControls> self(const_cast<CardForkControls*>(this));
-  menu->addAction(localized(QStringLiteral("Cockpit Fork Same Folder")), menu, [self] { if (self) self->bifurcar(); });
+  QAction* sameFolder =
+      menu->addAction(localized(QStringLiteral("Cockpit Fork Same Folder")), menu, [self] { if (self) self->bifurcar(); });
+  logForkMenuShown(menu, sameFolder, session_->id().toString(QUuid::WithoutBraces));
   const bool canWorktree = forkable() && RepoIdentity::shared().isRepo(live_->liveCwd(*session_));
   QAction* worktree = menu->addAction(
       localized(canWorktree ? QStringLiteral("Cockpit Fork Worktree") : QStringLiteral("Cockpit Fork Worktree Blocked")), menu,

@@ -107,6 +107,7 @@ void CardHeaderControls::buildWindowControls(QWidget* header) {
   forkMenu_ = new CardBarMenuButton(QStringLiteral("arrow.triangle.branch"), 9, header);
   forkMenu_->setFixedSize(23, 23);
   forkMenu_->fill = [this](QMenu* menu) { forks_->fill(menu); };
+  if (linksLog_) linksLog_->watchForkButton(forkMenu_);
 }
 
 void CardHeaderControls::connectInputs() {

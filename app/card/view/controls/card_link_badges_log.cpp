@@ -29,6 +29,11 @@ bool CardLinkBadgesLog::eventFilter(QObject* watched, QEvent* event) {
 
 void CardLinkBadgesLog::schedule() { settle_->start(); }
 
+void CardLinkBadgesLog::watchForkButton(QWidget* button) {
+  fork_ = button;
+  button->installEventFilter(this);
+}
+
 void CardLinkBadgesLog::log() const {
   if (!card_) return;
   const bool paired = live_ && live_->resolved().contains(card_->id());
@@ -41,6 +46,7 @@ void CardLinkBadgesLog::log() const {
   const QWidget* header = strip ? strip->parentWidget() : nullptr;
   const QWidget* name = header ? header->findChild<QWidget*>(QStringLiteral("cardName"), Qt::FindDirectChildrenOnly) : nullptr;
   if (name && name->isVisible()) fields.append({QStringLiteral("name-at"), ControlLog::centre(name)});
+  if (fork_ && fork_->isVisible()) fields.append({QStringLiteral("fork"), ControlLog::centre(fork_)});
   if (input_ && output_ && input_->isVisible() && output_->isVisible()) {
     fields.append({QStringLiteral("input"), ControlLog::centre(input_)});
     fields.append({QStringLiteral("output"), ControlLog::centre(output_)});

@@ -1,4 +1,4 @@
-#include "messages_stand_in.h"
+#include "support/messages_stand_in.h"
 
 #include <QJsonDocument>
 #include <QSet>
