@@ -1,6 +1,6 @@
-// Peers of a server that a test runs as a Python script of tests/support: it prints "held" once
-// its peers are in place, may report lines while it runs, and ends when its input closes, after
-// its last lines. Header-only.
+// Peers of a server that a test runs as a Python script of tests/support: it prints "held" (with
+// figures after it, for some) once its peers are in place, may report lines while it runs, and
+// ends when its input closes, after its last lines. Header-only.
 #pragma once
 
 #include <QProcess>
@@ -21,11 +21,14 @@ class PeerScript {
   PeerScript(const PeerScript&) = delete;
   PeerScript& operator=(const PeerScript&) = delete;
 
-  // Whether it printed "held" within the deadline.
-  bool held(std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
+  // Whether it printed "held" within the deadline; the figures after it in `figures`.
+  bool held(std::chrono::milliseconds deadline = std::chrono::seconds(60), QString* figures = nullptr) {
     if (!testenv::waitUntil([&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, deadline))
       return false;
-    return process_.readLine().trimmed() == "held";
+    const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+    if (line != QLatin1String("held") && !line.startsWith(QLatin1String("held "))) return false;
+    if (figures) *figures = line.mid(5);
+    return true;
   }
   // The whole lines it printed since the last look, without waiting.
   QStringList lines() {

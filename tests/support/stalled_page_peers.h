@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <optional>
 
 #include "support/peer_script.h"
 
@@ -18,8 +19,13 @@ class StalledPagePeers {
                             QString::number(interval.count())} +
                     sources) {}
 
-  // Whether every connection of the first round had the start of its answer within the deadline.
-  bool held(std::chrono::milliseconds deadline = std::chrono::seconds(60)) { return script_.held(deadline); }
+  // Once every connection of the first round had the start of its answer or was closed without
+  // one: how many had their answer begun; none past the deadline.
+  std::optional<int> held(std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
+    QString stalled;
+    if (!script_.held(deadline, &stalled)) return std::nullopt;
+    return stalled.toInt();
+  }
   // The rounds sent after the first so far.
   int rounds() {
     for (const QString& line : script_.lines())

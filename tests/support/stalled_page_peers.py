@@ -3,9 +3,10 @@
 # source addresses (taken in turn from the list, so each round comes from new ones while the list
 # lasts). Each connection has a tiny receive buffer and the segment size of a 1500-byte network,
 # as a peer on Wi-Fi would, so the server's kernel takes in only the start of the answer; it sends
-# "GET /" once and is never read. Prints "held" once every connection of the first round has the
-# start of its answer waiting unread ("not held" after 60 s without), then "round N" as each
-# later round is sent. Every socket is kept until the input closes.
+# "GET /" once and is never read. Prints "held S" once every connection of the first round has
+# the start of its answer waiting unread or was closed unanswered, S being the first kind ("not
+# held" after 60 s without), then "round N" as each later round is sent. Every socket is kept
+# until the input closes.
 #
 # Usage: stalled_page_peers.py HOST PORT PER ROUND INTERVAL SOURCE...
 import fcntl
@@ -44,6 +45,18 @@ def unread(conn):
         return 0
 
 
+def state(conn):
+    """'stalled' once the answer began, 'closed' when the server closed without one, else 'waiting'."""
+    if unread(conn) > 0:
+        return "stalled"
+    try:
+        return "closed" if conn.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b"" else "stalled"
+    except BlockingIOError:
+        return "waiting"
+    except OSError:
+        return "closed"
+
+
 def send_round(number):
     chosen = [sources[(number * per_round + k) % len(sources)] for k in range(per_round)]
     return [stalled(source) for source in chosen for _ in range(per)]
@@ -51,9 +64,11 @@ def send_round(number):
 
 first = send_round(0)
 deadline = time.monotonic() + 60
-while not all(unread(conn) > 0 for conn in first) and time.monotonic() < deadline:
+states = [state(conn) for conn in first]
+while "waiting" in states and time.monotonic() < deadline:
     time.sleep(0.05)
-print("held" if all(unread(conn) > 0 for conn in first) else "not held", flush=True)
+    states = [state(conn) for conn in first]
+print("not held" if "waiting" in states else "held %d" % states.count("stalled"), flush=True)
 
 ending = threading.Event()
 threading.Thread(target=lambda: (sys.stdin.read(), ending.set()), daemon=True).start()

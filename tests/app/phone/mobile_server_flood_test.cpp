@@ -188,7 +188,7 @@ TEST(PhoneServerFlood, PageAnswersNobodyReadsOnEveryPlaceLeaveEveryPollOfThePair
   const HttpServer::Settings caps;
   StalledPagePeers strangers(QStringLiteral("127.0.0.1"), port, sources, caps.maxPerPeer,
                              caps.maxConnections / caps.maxPerPeer, 2s);
-  ASSERT_TRUE(strangers.held()) << "the strangers' answers did not all begin";
+  ASSERT_EQ(strangers.held(), caps.maxConnections) << "the strangers' answers did not all begin";
 
   const auto answered = [&](const QByteArray& request) {
     auto answer = std::async(std::launch::async, [&] { return rawhttp::parse(rawhttp::exchangeBlocking("127.0.0.1", port, request)); });
