@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "platform/net/connection_quota.h"
+#include "platform/net/connection_room.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -30,12 +31,14 @@ void closeOnExec(int fd) {
 }
 
 // A connection the server can cut at stop(), or to make room for a newcomer while it is not
-// trusted and waits for a request (one being answered keeps its answer).
+// trusted (see ConnectionRoom).
 struct Cuttable {
   virtual ~Cuttable() = default;
   virtual void cut() = 0;
   virtual bool trusted() const { return true; }
   virtual bool waitingForRequest() const { return false; }
+  // Whether it was taken past a cap and still waits for its request, holding no place.
+  virtual bool pastCap() const { return false; }
 };
 
 QByteArray toBytes(beast::string_view text) { return QByteArray(text.data(), qsizetype(text.size())); }
@@ -54,9 +57,12 @@ struct HttpServer::Core : std::enable_shared_from_this<HttpServer::Core> {
   std::mutex lock;  // guards `stopped` and `live`
   bool stopped = false;
   std::list<std::weak_ptr<Cuttable>> live;
-  // Connections that had not carried a trusted request when they came, oldest first, with their
-  // peers; network thread only. Entries gone or trusted since are dropped as they are met.
+  // Connections that had not carried a trusted request when they took their place, oldest first,
+  // with their peers; network thread only. Entries gone or trusted since are dropped as they are met.
   std::list<std::pair<QByteArray, std::weak_ptr<Cuttable>>> untrusted;
+  // Connections taken past a cap, oldest first; network thread only. Entries gone or placed
+  // since are dropped as they are met.
+  std::list<std::weak_ptr<Cuttable>> pastCap;
 
   // Runs `work` on the network thread unless the server stopped.
   bool post(std::function<void()> work) {
@@ -86,6 +92,36 @@ void addCommonHeaders(http::response<http::string_body>& response, const HttpRes
   const QByteArray& cacheControl = answer.cacheControl;
   response.set(http::field::cache_control, cacheControl.isEmpty() ? std::string("no-store") : cacheControl.toStdString());
   for (const auto& [name, value] : answer.headers) response.set(name.toStdString(), value.toStdString());
+}
+
+// Closes the untrusted connection that ConnectionRoom chooses for a newcomer from `peer`; false
+// when there is none to close.
+bool makeRoom(Core& core, const QByteArray& peer, ConnectionRoom::Newcomer newcomer) {
+  std::vector<ConnectionRoom::Untrusted> held;
+  std::vector<decltype(core.untrusted)::iterator> where;
+  for (auto it = core.untrusted.begin(); it != core.untrusted.end();) {
+    const std::shared_ptr<Cuttable> connection = it->second.lock();
+    if (!connection || connection->trusted()) {
+      it = core.untrusted.erase(it);
+      continue;
+    }
+    held.push_back({it->first, connection->waitingForRequest()});
+    where.push_back(it++);
+  }
+  const std::optional<std::size_t> chosen = ConnectionRoom::toClose(held, peer, core.quota->peerFull(peer), newcomer);
+  if (!chosen) return false;
+  const std::shared_ptr<Cuttable> connection = where[*chosen]->second.lock();
+  core.untrusted.erase(where[*chosen]);
+  connection->cut();  // gives its place back at once
+  return true;
+}
+
+// A place for a newcomer from `peer`, made by closing another connection when a cap is reached
+// and the server has a trust rule; none when there is no place to be had.
+Ticket claimPlace(Core& core, const QByteArray& peer, bool withTrust, ConnectionRoom::Newcomer newcomer) {
+  Ticket ticket = core.quota->admit(peer);
+  if (!ticket && withTrust && makeRoom(core, peer, newcomer)) ticket = core.quota->admit(peer);
+  return ticket;
 }
 
 class WebSocketFeed : public Cuttable, public std::enable_shared_from_this<WebSocketFeed> {
@@ -187,31 +223,35 @@ class WebSocketFeed : public Cuttable, public std::enable_shared_from_this<WebSo
   bool ended_ = false;
 };
 
+// An HTTP connection. One without a ticket was taken past a cap: it holds no place until its
+// request has claimed one, and is closed unanswered when it cannot.
 class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(Core& core, tcp::socket socket, const HttpServer::Handlers& handlers,
               const HttpServer::Settings& settings, QByteArray remote, Ticket ticket)
       : core_(core), stream_(std::move(socket)), handlers_(handlers), settings_(settings), remote_(std::move(remote)),
-        ticket_(std::move(ticket)), trusted_(!handlers.trusted) {}
+        ticket_(std::move(ticket)), trusted_(!handlers.trusted), pastCap_(!ticket_) {}
 
   void start() { readNext(); }
 
   // The place is given back at once: a newcomer may be waiting for it.
   void cut() override {
     beast::error_code ignored;
+    closed_ = true;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.socket().close(ignored);
     ticket_.reset();
   }
   bool trusted() const override { return trusted_; }
   bool waitingForRequest() const override { return reading_; }
+  bool pastCap() const override { return pastCap_ && !closed_; }
 
  private:
   void readNext() {
     reading_ = true;
     parser_.emplace();
     parser_->body_limit(settings_.bodyLimit);
-    stream_.expires_after(settings_.requestTimeout);
+    stream_.expires_after(pastCap_ ? settings_.pastCapRequestTimeout : settings_.requestTimeout);
     http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
       self->received(error);
     });
@@ -219,8 +259,10 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
 
   void received(beast::error_code error) {
     reading_ = false;
+    if (closed_) return;  // cut while the read was completing
     if (error == http::error::end_of_stream || error == beast::error::timeout || error == asio::error::operation_aborted)
       return cut();
+    if (error && pastCap_) return cut();
     if (error) {
       // Bad framing or a body over the limit: one 400 or 413, then the connection closes.
       const bool tooLarge = error == http::error::body_limit;
@@ -229,6 +271,7 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
     http::request<http::string_body> request = parser_->release();
     HttpRequest exchange = toExchange(request);
     if (!trusted_) trusted_ = handlers_.trusted(exchange);
+    if (pastCap_ && !takePlace()) return cut();
     if (exchange.upgrade) return upgrade(std::move(request), exchange);
     // A stranger's connection is kept for this one answer only.
     const bool keepAlive = request.keep_alive() && trusted_;
@@ -250,6 +293,16 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
         session->write(make ? make() : HttpResponse::empty(500), keepAlive);
       });
     });
+  }
+
+  // A place for a connection taken past a cap, now that its request shows whether it is trusted.
+  bool takePlace() {
+    using ConnectionRoom::Newcomer;
+    ticket_ = claimPlace(core_, remote_, true, trusted_ ? Newcomer::trusted : Newcomer::stranger);
+    if (!ticket_) return false;
+    pastCap_ = false;
+    if (!trusted_) core_.untrusted.emplace_back(remote_, weak_from_this());
+    return true;
   }
 
   HttpRequest toExchange(const http::request<http::string_body>& request) const {
@@ -281,7 +334,7 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
     response->body() = answer.body.toStdString();
     response->keep_alive(keepAlive);
     response->prepare_payload();
-    stream_.expires_after(settings_.idleTimeout);
+    stream_.expires_after(ConnectionRoom::answerDeadline(trusted_, settings_.idleTimeout, settings_.strangerAnswerTimeout));
     http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code error, std::size_t) {
       if (error || !response->keep_alive()) return self->cut();
       self->readNext();
@@ -297,28 +350,21 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
   QByteArray remote_;
   Ticket ticket_;
   bool trusted_;
+  bool pastCap_;
   bool reading_ = false;
+  bool closed_ = false;
 };
 
-// Closes the oldest untrusted connection that waits for a request, of `peer` when that peer is at
-// its own cap, else of any peer; false when there is none to close.
-bool makeRoom(Core& core, const QByteArray& peer) {
-  const bool peerFull = core.quota->peerFull(peer);
-  for (auto it = core.untrusted.begin(); it != core.untrusted.end();) {
-    const std::shared_ptr<Cuttable> connection = it->second.lock();
-    if (!connection || connection->trusted()) {
-      it = core.untrusted.erase(it);
-      continue;
-    }
-    if ((peerFull && it->first != peer) || !connection->waitingForRequest()) {
-      ++it;
-      continue;
-    }
-    core.untrusted.erase(it);
-    connection->cut();
-    return true;
+// Makes room for one more connection past the caps: at `most` of them, the oldest is closed.
+void makeRoomPastCap(Core& core, int most) {
+  core.pastCap.remove_if([](const std::weak_ptr<Cuttable>& entry) {
+    const std::shared_ptr<Cuttable> connection = entry.lock();
+    return !connection || !connection->pastCap();
+  });
+  while (!core.pastCap.empty() && int(core.pastCap.size()) >= most) {
+    if (const std::shared_ptr<Cuttable> oldest = core.pastCap.front().lock()) oldest->cut();
+    core.pastCap.pop_front();
   }
-  return false;
 }
 
 // Whether a descriptor this high leaves fewer than `reserve` free below the process's limit:
@@ -338,15 +384,21 @@ void admit(Core& core, tcp::socket socket, const HttpServer::Handlers& handlers,
     return;
   }
   QByteArray peer = QByteArray::fromStdString(remote.address().to_string());
-  Ticket ticket = core.quota->admit(peer);
-  if (!ticket && handlers.trusted && makeRoom(core, peer)) ticket = core.quota->admit(peer);
-  if (!ticket) {
+  const bool withTrust = bool(handlers.trusted);
+  Ticket ticket = claimPlace(core, peer, withTrust, ConnectionRoom::Newcomer::stranger);
+  // Without a place, a newcomer is still taken while the server has a trust rule: its request may
+  // show a known client, which strangers must not keep out.
+  if (!ticket && (!withTrust || settings.maxPastCap <= 0)) {
     socket.close(error);
     return;
   }
+  const bool placed = bool(ticket);
+  if (!placed) makeRoomPastCap(core, settings.maxPastCap);
   auto session = std::make_shared<HttpSession>(core, std::move(socket), handlers, settings, peer, std::move(ticket));
   core.enlist(session);
-  if (handlers.trusted) {
+  if (!placed) {
+    core.pastCap.push_back(session);
+  } else if (withTrust) {
     core.untrusted.remove_if([](const auto& entry) {
       const std::shared_ptr<Cuttable> connection = entry.second.lock();
       return !connection || connection->trusted();

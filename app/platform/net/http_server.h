@@ -7,8 +7,9 @@
 // answer's own fields.
 // Open connections are capped in all and per peer, a silent one is closed after a short
 // deadline, and a failing accept backs off instead of spinning (see Settings). With a trust rule,
-// a connection that has carried no trusted request is kept for its one answer only, and at a cap
-// the oldest such connection is closed to make room for the newcomer (see Handlers::trusted).
+// a connection that has carried no trusted request is kept for its one answer only, which it has
+// a short deadline to take, and at a cap such a connection is closed to make room for a newcomer
+// (see Handlers::trusted and ConnectionRoom).
 #pragma once
 
 #include <QByteArray>
@@ -47,9 +48,11 @@ class HttpServer {
     std::function<Upgrade(const HttpRequest&)> upgrade;     // absent: upgrades answer 404
     // Whether a request shows that its connection is a known client's (the phone server's: it
     // carries the pairing token); once one has, the connection stays trusted. Absent: every
-    // connection is. An untrusted connection is answered with "Connection: close", and a
-    // newcomer at a cap closes the oldest untrusted one (its own peer's at that peer's cap), so
-    // strangers never hold the places of known clients.
+    // connection is. An untrusted connection is answered with "Connection: close" within
+    // Settings::strangerAnswerTimeout. A newcomer at a cap closes the oldest untrusted connection
+    // that waits for a request (its own peer's at that peer's cap); when there is none, it is
+    // taken past the cap to read its request, and a trusted request closes the oldest untrusted
+    // connection whatever it is doing. So strangers never hold the places of known clients.
     std::function<bool(const HttpRequest&)> trusted;
   };
   struct Settings {
@@ -61,11 +64,21 @@ class HttpServer {
     // A connection that has not sent a whole request this long after it opened, or after its
     // last answer, is closed.
     std::chrono::seconds requestTimeout{10};
+    // An answer on a connection that has carried no trusted request must be sent within this, so
+    // a stranger that does not read it gives its place back soon; a trusted one has idleTimeout.
+    std::chrono::seconds strangerAnswerTimeout{10};
     int backlog = 256;
     // Connections held open at once, in all and per peer address; one past a cap is closed as
-    // soon as it is accepted.
+    // soon as it is accepted, unless maxPastCap takes it.
     int maxConnections = 48;
     int maxPerPeer = 8;
+    // With a trust rule, a newcomer that finds a cap reached and no connection to close for it is
+    // still taken, up to this many at once (at that count the oldest of them is closed for the
+    // next), and has pastCapRequestTimeout to send its request. A trusted request then takes the
+    // place of the oldest untrusted connection; any other is closed unanswered unless a place has
+    // come free meanwhile.
+    int maxPastCap = 8;
+    std::chrono::seconds pastCapRequestTimeout{5};
     // Descriptors left free for the rest of the process: a connection accepted with fewer free
     // below the process's limit is closed at once, so the app's other sockets can still open.
     int descriptorReserve = 64;
@@ -84,7 +97,8 @@ class HttpServer {
   // starts the network thread. False, with `error` set, when it cannot; call once.
   bool listen(const QString& address, quint16 port, QString* error = nullptr);
   quint16 port() const { return port_; }
-  // Connections open now (HTTP and WebSocket); any thread.
+  // Connections holding a place now (HTTP and WebSocket; not those taken past a cap to read their
+  // request); any thread.
   int openConnections() const;
   // The pause before the next accept after failed ones; zero while accepts succeed. Any thread.
   std::chrono::milliseconds acceptPause() const;

@@ -1,6 +1,7 @@
 // The phone server on a local network under a flood of silent connections, in a private network
-// namespace, and under keep-alive peers that hold every place: the paired phone, the hook socket
-// and the process's descriptors must hold.
+// namespace, under keep-alive peers that hold every place, and under strangers that hold every
+// place with page answers they never read: the paired phone, the hook socket and the process's
+// descriptors must hold.
 #include "phone/mobile_server.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "support/keep_alive_peers.h"
 #include "support/net_namespace.h"
 #include "support/raw_http_client.h"
+#include "support/stalled_page_peers.h"
 #include "support/test_env.h"
 
 namespace {
@@ -168,6 +170,47 @@ TEST(PhoneServerFlood, KeepAlivePeersOnSixAddressesLeaveEveryPollOfThePairedPhon
   // Three rounds of theirs: the server went on serving them, two rounds' worth at least.
   const auto [answered, failed] = peers.stop();
   EXPECT_GE(answered, 2 * sources.size() * HttpServer::Settings{}.maxPerPeer) << failed << " failed";
+  server.stop();
+}
+
+// Strangers on six addresses ask for the public page and never read it, 48 answers that cannot
+// end, holding every place; every 2 s they send as many again from six new addresses. The paired
+// phone, polling twice a second on a new connection each time, is answered every time, and its
+// page opened with the token loads.
+TEST(PhoneServerFlood, PageAnswersNobodyReadsOnEveryPlaceLeaveEveryPollOfThePairedPhoneAnswered) {
+  RunningServer running(QStringLiteral("127.0.0.1"));
+  MobileServer& server = running.server;
+  ASSERT_TRUE(server.isRunning()) << server.lastError().value_or("").toStdString();
+  const quint16 port = server.port();
+  const QByteArray bearer = running.bearer();
+  QStringList sources;
+  for (int host = 2; host < 2 + 6 * 8; ++host) sources.append(QStringLiteral("127.0.0.%1").arg(host));
+  const HttpServer::Settings caps;
+  StalledPagePeers strangers(QStringLiteral("127.0.0.1"), port, sources, caps.maxPerPeer,
+                             caps.maxConnections / caps.maxPerPeer, 2s);
+  ASSERT_EQ(strangers.held(), caps.maxConnections) << "the strangers' answers did not all begin";
+
+  const auto answered = [&](const QByteArray& request) {
+    auto answer = std::async(std::launch::async, [&] { return rawhttp::parse(rawhttp::exchangeBlocking("127.0.0.1", port, request)); });
+    const std::optional<rawhttp::Answer> got = within(answer, 5000ms);
+    return got ? got->status : -1;
+  };
+  const QByteArray pageWithToken = "/?token=" + *server.token().current();
+  EXPECT_EQ(answered(rawhttp::request("GET", pageWithToken)), 200) << "the paired page";
+  // At least twenty polls, over three rounds of new strangers after the first.
+  int polls = 0;
+  int failed = 0;
+  QElapsedTimer wall;
+  wall.start();
+  for (; polls < 20 || strangers.rounds() < 3; ++polls) {
+    testenv::waitUntil([&] { return wall.elapsed() >= polls * 500; }, 2s);
+    const int status = answered(rawhttp::request("GET", "/api/fleet", bearer));
+    if (status != 200) ++failed;
+    ASSERT_LT(polls, 400) << "the strangers sent no new round";
+  }
+  EXPECT_EQ(failed, 0) << failed << " of " << polls << " polls failed";
+  EXPECT_EQ(answered(rawhttp::request("GET", pageWithToken)), 200) << "the paired page";
+  strangers.stop();
   server.stop();
 }
 

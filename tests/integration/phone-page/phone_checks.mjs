@@ -4,7 +4,9 @@
 // two taps 180 ms apart on one request's Allow answer that request once and leave the other
 // pending, which a later tap then denies ("double-tap-<width>"). Then, while keep-alive peers on
 // six other addresses hold as many connections as the server allows, a new phone loads the page
-// and every poll it makes is answered within 2 s ("silent-peers").
+// and every poll it makes is answered within 2 s ("silent-peers"); the same while strangers hold
+// every place with page answers they never read, and send as many again from new addresses
+// every 2 s ("stalled-peers").
 const WIDTHS = [[360, 780], [390, 844], [412, 915]];
 const DOUBLE_TAP_MS = 180;
 const POLL_LIMIT_MS = 2000;
@@ -176,5 +178,15 @@ export async function phoneChecks(rig) {
     // The peers were served too: at least one answer each.
     const answeredPeers = Number((/answered (\d+)/.exec(off || '') || [])[1] || 0);
     return [slow, answeredPeers >= 48 ? '' : 'the peers: ' + off].filter(Boolean).join('; ');
+  });
+  await check('stalled-peers', async () => {
+    const on = await ask('stalled-on');
+    if (on !== 'ok') return on;
+    const page = await phonePage(rig, WIDTHS[1]).catch((e) => e);
+    const slow = page instanceof Error ? 'the page did not load: ' + page.message.split('\n')[0]
+      : await pollsUnderPeers(page, token, cards);
+    if (!(page instanceof Error)) await page.context().close();
+    await ask('stalled-off');
+    return slow;
   });
 }

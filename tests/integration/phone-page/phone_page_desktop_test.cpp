@@ -6,7 +6,8 @@
 // Around the page: the pairing window's code, dimmed while the server is off, read by zbarimg as
 // the address with the token file's token, and a new token that refuses the old address. For the
 // phone checks (phone_checks.mjs) this side also runs named pawlet requests and keep-alive peers
-// on six loopback addresses (all of 127/8 is loopback) that hold the server's connection places.
+// on six loopback addresses (all of 127/8 is loopback) that hold the server's connection places,
+// and strangers on loopback addresses that hold them with page answers they never read.
 // Apart from the page: the web engine is mapped into the app only once "Open Monitor" is used.
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@
 #include "support/net_namespace.h"
 #include "support/proc_stat.h"
 #include "support/raw_http_client.h"
+#include "support/stalled_page_peers.h"
 #include "support/test_env.h"
 
 namespace {
@@ -309,6 +311,19 @@ class PhonePageDesktop : public ::testing::Test {
       peers_ = std::make_unique<KeepAlivePeers>(QLatin1String(netns::kAddress), 8811, sources, 8, std::chrono::seconds(5));
       return peers_->held() ? QStringLiteral("ok") : QStringLiteral("fail the peers were not all answered once");
     }
+    if (what == QLatin1String("stalled-on")) {
+      QStringList sources;
+      for (int host = 2; host < 2 + 6 * 8; ++host) sources.append(QStringLiteral("127.0.0.%1").arg(host));
+      stalled_ = std::make_unique<StalledPagePeers>(QLatin1String(netns::kAddress), 8811, sources, 8, 6, std::chrono::seconds(2));
+      // A place or two of the checks before may still be closing: their strangers are turned away.
+      const std::optional<int> stalled = stalled_->held();
+      if (!stalled || *stalled < 40) return QStringLiteral("fail the strangers held %1 places").arg(stalled.value_or(0));
+      return QStringLiteral("ok");
+    }
+    if (what == QLatin1String("stalled-off") && stalled_) {
+      stalled_->stop();
+      return QStringLiteral("ok");
+    }
     if (what == QLatin1String("peers-off") && peers_) {
       const auto [answered, failed] = peers_->stop();
       return QStringLiteral("ok answered %1 failed %2").arg(answered).arg(failed);
@@ -376,6 +391,7 @@ class PhonePageDesktop : public ::testing::Test {
   QMap<QString, QProcess*> named_;
   QMap<QString, QString> outcomes_;
   std::unique_ptr<KeepAlivePeers> peers_;
+  std::unique_ptr<StalledPagePeers> stalled_;
   QTemporaryDir scratch_;
 };
 
@@ -406,7 +422,7 @@ TEST_F(PhonePageDesktop, TheRunningAppsPageFillsAnswersDecisionsKeepsThemesAndFo
   const QMap<QString, QString> checks = drive(token);
   const QStringList expected{"fill", "fonts", "icons", "icons-without-face", "clock", "hostile-name", "themes", "theme-reload",
                              "fit-360", "double-tap-360", "fit-390", "double-tap-390", "fit-412", "double-tap-412",
-                             "silent-peers", "deny",
+                             "silent-peers", "stalled-peers", "deny",
                              "allow-refused", "lamp", "keep-awake-video", "embedded", "csp", "framed", "origins", "script-errors"};
   for (const QString& name : expected) {
     ASSERT_TRUE(checks.contains(name)) << name.toStdString() << " was not reported; " << checks.value("driver").toStdString();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -21,8 +22,12 @@
 
 namespace {
 
-// A server whose handler answers from another thread, as the app's main thread does.
-// With `withTrust`, a request is trusted when it carries "X-Key: k".
+// A server whose handler answers from another thread, as the app's main thread does; "/large" is
+// answered with kLargeAnswer bytes, more than the kernel takes in at once for a peer that reads
+// nothing. With `withTrust`, a request is trusted when it carries "X-Key: k". `made` counts the
+// answers built: the network thread starts to send each at once.
+constexpr int kLargeAnswer = 200'000;
+
 struct EchoServer {
   explicit EchoServer(HttpServer::Settings settings = {}, bool withTrust = false) : server(handlers(withTrust), settings) {}
 
@@ -31,11 +36,16 @@ struct EchoServer {
     if (withTrust) h.trusted = [](const HttpRequest& request) { return request.header("x-key") == "k"; };
     h.request = [this](const HttpRequest& request, HttpServer::Reply reply) {
       seen = request;
-      std::thread([reply, request] {
-        const QByteArray body = request.method + ' ' + request.path() + ' ' +
-                                request.queryItem("q").value_or("-") + ' ' + request.header("x-two").value_or("-") +
-                                ' ' + QByteArray::number(request.body.size());
-        reply([body] { return HttpResponse{200, "text/plain", body}; });
+      std::thread([this, reply, request] {
+        const QByteArray body = request.path() == "/large"
+                                    ? QByteArray(kLargeAnswer, 'x')
+                                    : request.method + ' ' + request.path() + ' ' + request.queryItem("q").value_or("-") +
+                                          ' ' + request.header("x-two").value_or("-") + ' ' +
+                                          QByteArray::number(request.body.size());
+        reply([this, body] {
+          ++made;
+          return HttpResponse{200, "text/plain", body};
+        });
       }).detach();
     };
     h.upgrade = [this](const HttpRequest& request) -> HttpServer::Upgrade {
@@ -58,6 +68,7 @@ struct EchoServer {
   HttpRequest seen;
   std::atomic<int> sent{0};
   std::atomic<int> ended{0};
+  std::atomic<int> made{0};
 };
 
 TEST(HttpServer, AnswersFromAnotherThreadWithTheFixedHeaders) {
@@ -160,9 +171,18 @@ TEST(HttpServer, StopCutsOpenFeedsAndTheListenerAndDropsLateReplies) {
   EXPECT_EQ(ended, 0);  // a cut feed is the stopper's to count
 }
 
-// A connection from `source` (a loopback address) to the server that sends nothing.
+// A connection from `source` (a loopback address) to the server that sends nothing. A `stalling`
+// one takes its answers as a peer on Wi-Fi that never reads them does: a tiny receive buffer, and
+// the segment size of a 1500-byte network, so the server's kernel takes in a few tens of KB of an
+// answer and the rest stays with the server.
 struct SilentPeer {
-  SilentPeer(const char* source, quint16 port) : fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  SilentPeer(const char* source, quint16 port, bool stalling = false) : fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    if (stalling) {
+      const int tiny = 1;
+      const int wifiSegment = 1460;
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &tiny, sizeof tiny);
+      ::setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &wifiSegment, sizeof wifiSegment);
+    }
     sockaddr_in from{};
     from.sin_family = AF_INET;
     ::inet_pton(AF_INET, source, &from.sin_addr);
@@ -180,7 +200,14 @@ struct SilentPeer {
   // Sends a keep-alive GET of "/" (with "X-Key: k" when `trusted`) and reads its whole answer;
   // the head and body, empty when the server closed first.
   QByteArray get(bool trusted) const {
-    send(QByteArray("GET / HTTP/1.1\r\nHost: x\r\n") + (trusted ? "X-Key: k\r\n" : "") + "\r\n");
+    send(request(trusted, "/"));
+    return readAnswer();
+  }
+  static QByteArray request(bool trusted, const QByteArray& path) {
+    return "GET " + path + " HTTP/1.1\r\nHost: x\r\n" + (trusted ? "X-Key: k\r\n" : "") + "\r\n";
+  }
+  // The next whole answer, empty when the server closed first.
+  QByteArray readAnswer() const {
     QByteArray answer;
     char buffer[4096];
     for (;;) {
@@ -298,6 +325,81 @@ TEST(HttpServer, AtACapTheOldestUntrustedConnectionMakesRoomAndTrustedOnesStay) 
   for (const std::size_t kept : {0, 4, 5, 6, 7}) EXPECT_FALSE(held[kept]->closedByServer()) << kept;
   EXPECT_FALSE(held[0]->closedByServer()) << "the trusted connection stays";
   EXPECT_EQ(rawhttp::parse(held[0]->get(false)).status, 200);
+}
+
+// A stranger that leaves its answer unread gives its place back after strangerAnswerTimeout; a
+// trusted connection doing the same keeps its place and gets its whole answer once it reads.
+TEST(HttpServer, AStrangerThatLeavesItsAnswerUnreadLosesItsPlaceAndATrustedOneKeepsIt) {
+  HttpServer::Settings settings;
+  settings.strangerAnswerTimeout = std::chrono::seconds(1);
+  EchoServer echo(settings, true);
+  ASSERT_TRUE(echo.server.listen("127.0.0.1", 0));
+  SilentPeer paired("127.0.0.1", echo.server.port(), true);
+  SilentPeer stranger("127.0.0.2", echo.server.port(), true);
+  ASSERT_TRUE(paired.connected && stranger.connected);
+  paired.send(SilentPeer::request(true, "/large"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return echo.made == 1; }));
+  stranger.send(SilentPeer::request(false, "/large"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return echo.made == 2; }));
+  // The trusted answer began first: under the stranger's deadline it would have ended first.
+  EXPECT_TRUE(testenv::waitUntil([&] { return echo.server.openConnections() == 1; }, std::chrono::seconds(30)))
+      << "both places still held";
+  const rawhttp::Answer whole = rawhttp::parse(paired.readAnswer());
+  EXPECT_EQ(whole.status, 200);
+  EXPECT_EQ(whole.body.size(), kLargeAnswer);
+  EXPECT_TRUE(stranger.readAnswer().isEmpty()) << "the stranger's answer was cut short";
+}
+
+// Strangers on six addresses hold every place with answers they never read, and more of them hold
+// the places past the cap without a word. A trusted client on a new connection still gets in, each
+// time, in the place of the oldest stranger; a stranger past the cap is closed unanswered.
+TEST(HttpServer, StrangersThatLeaveTheirAnswersUnreadCannotKeepATrustedNewcomerOut) {
+  using namespace std::chrono_literals;
+  HttpServer::Settings settings;  // 48 places, 8 for each peer
+  // Neither deadline makes the room here.
+  settings.strangerAnswerTimeout = 300s;
+  settings.pastCapRequestTimeout = 300s;
+  EchoServer echo(settings, true);
+  ASSERT_TRUE(echo.server.listen("127.0.0.1", 0));
+  const quint16 port = echo.server.port();
+  std::vector<std::unique_ptr<SilentPeer>> stalled;
+  for (const char* source : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7"}) {
+    for (int i = 0; i < settings.maxPerPeer; ++i) {
+      stalled.push_back(std::make_unique<SilentPeer>(source, port, true));
+      ASSERT_TRUE(stalled.back()->connected);
+      stalled.back()->send(SilentPeer::request(false, "/large"));
+    }
+  }
+  ASSERT_EQ(int(stalled.size()), settings.maxConnections);
+  // Every answer is being sent and none can end: every place is held and none waits for a request.
+  ASSERT_TRUE(testenv::waitUntil([&] { return echo.made == settings.maxConnections; }));
+  ASSERT_EQ(echo.server.openConnections(), settings.maxConnections);
+
+  // Past the cap, the oldest silent newcomer is closed for the one after the last place.
+  std::vector<std::unique_ptr<SilentPeer>> silent;
+  for (int i = 0; i <= settings.maxPastCap; ++i) {
+    silent.push_back(std::make_unique<SilentPeer>("127.0.0.8", port));
+    ASSERT_TRUE(silent.back()->connected);
+  }
+  EXPECT_TRUE(testenv::waitUntil([&] { return silent[0]->closedByServer(); }));
+  for (std::size_t i = 1; i < silent.size(); ++i) EXPECT_FALSE(silent[i]->closedByServer()) << "silent " << i;
+
+  std::vector<std::unique_ptr<SilentPeer>> paired;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    paired.push_back(std::make_unique<SilentPeer>("127.0.0.1", port));
+    ASSERT_TRUE(paired.back()->connected);
+    EXPECT_EQ(rawhttp::parse(paired.back()->get(true)).status, 200);
+    EXPECT_EQ(echo.server.openConnections(), settings.maxConnections);
+  }
+  for (const auto& peer : paired) EXPECT_EQ(rawhttp::parse(peer->get(false)).status, 200) << "kept alive";
+  SilentPeer late("127.0.0.9", port);
+  ASSERT_TRUE(late.connected);
+  EXPECT_TRUE(late.get(false).isEmpty()) << "a stranger past the cap is not answered";
+  EXPECT_EQ(echo.server.openConnections(), settings.maxConnections);
+  // The three oldest strangers made room; the next still gets its whole answer once it reads.
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(stalled[i]->readAnswer().isEmpty()) << "stalled " << i;
+  EXPECT_EQ(rawhttp::parse(stalled[3]->readAnswer()).body.size(), kLargeAnswer);
 }
 
 TEST(HttpServer, AConnectionWithoutAWholeRequestInTimeIsClosed) {

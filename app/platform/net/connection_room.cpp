@@ -1,0 +1,22 @@
+#include "platform/net/connection_room.h"
+
+#include <algorithm>
+
+namespace ConnectionRoom {
+
+std::optional<std::size_t> toClose(const std::vector<Untrusted>& oldestFirst, const QByteArray& peer, bool peerFull,
+                                   Newcomer newcomer) {
+  for (std::size_t i = 0; i < oldestFirst.size(); ++i) {
+    const Untrusted& held = oldestFirst[i];
+    if (peerFull && held.peer != peer) continue;
+    if (newcomer == Newcomer::stranger && !held.waitingForRequest) continue;
+    return i;
+  }
+  return std::nullopt;
+}
+
+std::chrono::seconds answerDeadline(bool trusted, std::chrono::seconds idle, std::chrono::seconds stranger) {
+  return trusted ? idle : std::min(idle, stranger);
+}
+
+}  // namespace ConnectionRoom
