@@ -1,8 +1,10 @@
 // What the session-query ops read besides the server's two caches: the user's session marks, the
-// conflict detector's state, the work groups and their documents, the leases, the user's notes and
-// the cockpit's cards. The cockpit parts answer nothing once the cockpit is gone. Main thread only.
+// conflict detector's state, the work groups and their documents, the leases, the user's notes,
+// the cockpit's cards and the clock. The cockpit parts answer nothing once the cockpit is gone.
+// Main thread only.
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -40,4 +42,6 @@ struct SessionQueryNeighbours {
   // without a line end with the agent-typed window opened (false when not typed).
   std::function<std::optional<QString>(const QUuid& card, int maxLines, int maxChars)> terminalCapture;
   std::function<bool(const QUuid& card, const QString& text)> agentPaste;
+  // The clock the lease ops stamp and count with, read afresh for each figure; none: the wall clock.
+  std::function<QDateTime()> now;
 };

@@ -16,16 +16,16 @@ const QString kDeniedNote = QStringLiteral(
     "not an error — work on something else, or ask the holder. It frees up on its own when the TTL runs out or "
     "that session ends.");
 
-// Whole seconds from a fresh reading of the clock, truncated toward zero and never below 0.
-qint64 expiresInSeconds(const Lease& lease) {
-  return std::max<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(lease.expiresAt) / 1000);
+// Whole seconds from `now` (a fresh reading of the clock), truncated toward zero and never below 0.
+qint64 expiresInSeconds(const Lease& lease, const QDateTime& now) {
+  return std::max<qint64>(0, now.msecsTo(lease.expiresAt) / 1000);
 }
 
-QJsonObject leaseRow(const Lease& lease) {
+QJsonObject leaseRow(const Lease& lease, const QDateTime& now) {
   return {{QLatin1String("resource"), lease.resource},
           {QLatin1String("holder"), lease.holder},
           {QLatin1String("reason"), lease.reason},
-          {QLatin1String("expires_in_s"), expiresInSeconds(lease)}};
+          {QLatin1String("expires_in_s"), expiresInSeconds(lease, now)}};
 }
 
 qint64 ttlSeconds(const QJsonValue& value) {
@@ -46,13 +46,14 @@ QJsonObject SessionQueryOps::leasePayload(const QString& op, const std::optional
   LeaseStore* store = leases();
   const QSet<QString> live = liveIds();
   const QString resource = textValue(obj.value(QLatin1String("resource"))).value_or(QString()).trimmed();
-  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const auto clock = [this] { return neighbours_.now ? neighbours_.now() : QDateTime::currentDateTimeUtc(); };
+  const QDateTime now = clock();
 
   if (op == QLatin1String("lease_status")) {
     if (resource.isEmpty()) {
       QJsonArray rows;
       if (store)
-        for (const Lease& lease : store->active(live, now)) rows.append(leaseRow(lease));
+        for (const Lease& lease : store->active(live, now)) rows.append(leaseRow(lease, clock()));
       return {{QLatin1String("leases"), rows},
               {QLatin1String("note"), QStringLiteral("advisory only: these are declarations of intent, not locks")}};
     }
@@ -62,7 +63,7 @@ QJsonObject SessionQueryOps::leasePayload(const QString& op, const std::optional
       if (const auto held = store->leases().constFind(key); held != store->leases().cend())
         return {{QLatin1String("resource"), held->resource},
                 {QLatin1String("held"), true},
-                {QLatin1String("holder"), leaseRow(*held)}};
+                {QLatin1String("holder"), leaseRow(*held, clock())}};
     return {{QLatin1String("resource"), key}, {QLatin1String("held"), false}};
   }
 
@@ -88,13 +89,13 @@ QJsonObject SessionQueryOps::leasePayload(const QString& op, const std::optional
     return {{QLatin1String("ok"), true},
             {QLatin1String("granted"), false},
             {QLatin1String("resource"), outcome.lease.resource},
-            {QLatin1String("held_by"), leaseRow(outcome.lease)},
+            {QLatin1String("held_by"), leaseRow(outcome.lease, clock())},
             {QLatin1String("note"), kDeniedNote}};
   DebugLog::event(QStringLiteral("lease_granted"),
                   {{QStringLiteral("recurso"), outcome.lease.resource}, {QStringLiteral("dono"), holder}});
   return {{QLatin1String("ok"), true},
           {QLatin1String("granted"), true},
           {QLatin1String("resource"), outcome.lease.resource},
-          {QLatin1String("expires_in_s"), expiresInSeconds(outcome.lease)},
+          {QLatin1String("expires_in_s"), expiresInSeconds(outcome.lease, clock())},
           {QLatin1String("note"), kGrantedNote}};
 }

@@ -234,8 +234,12 @@ TEST(RealtimeAlarmTimer, FiresOnTimeAndAtOnceForAPastMoment) {
   reference.setTimerType(Qt::PreciseTimer);
   QObject::connect(&reference, &QTimer::timeout, [&] { referenceAt = clock.elapsed(); });
   clock.start();
+  // The wall-clock moment and the reference's start are two reads: however long this thread is
+  // held off between them, that span is measured and allowed.
+  const qint64 beforeReads = clock.elapsed();
   const QDateTime moment = QDateTime::currentDateTimeUtc().addMSecs(1000);
   reference.start(1000);
+  const qint64 apart = clock.elapsed() - beforeReads;
   timer.start(moment, [&] {
     fired = true;
     firedAt = clock.elapsed();
@@ -243,7 +247,8 @@ TEST(RealtimeAlarmTimer, FiresOnTimeAndAtOnceForAPastMoment) {
   EXPECT_TRUE(timer.isPending());
   ASSERT_TRUE(testenv::waitUntil([&] { return fired && referenceAt >= 0; }));
   EXPECT_GE(QDateTime::currentDateTimeUtc(), moment);
-  EXPECT_LT(std::abs(firedAt - referenceAt), 200) << firedAt << " against " << referenceAt;
+  EXPECT_LT(std::abs(firedAt - referenceAt), 200 + apart) << firedAt << " against " << referenceAt << ", read " << apart
+                                                          << " ms apart";
   EXPECT_FALSE(timer.isPending());
 
   fired = false;

@@ -1,11 +1,13 @@
 // A session-query handler over real group, lease and note stores in a folder of their own, with
-// cockpit cards the test sets. Session "alpha" runs as this process and "beta" as its parent, so
-// both are proved callers of requests this process sends.
+// cockpit cards the test sets and a clock that stands at `now` until the test moves it. Session
+// "alpha" runs as this process and "beta" as its parent, so both are proved callers of requests
+// this process sends.
 #pragma once
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 #include <QUuid>
 #include <memory>
 #include <unistd.h>
@@ -43,6 +45,7 @@ struct Rig {
   QList<int> capturedLines;             // the line counts asked of the captures, in order
   QList<QPair<QUuid, QString>> pasted;  // what was typed where
   std::unique_ptr<SessionQueryHandler> handler;
+  QDateTime now{QDate(2026, 3, 14), QTime(12, 0, 0, 600), QTimeZone::utc()};  // 600 ms past a whole second
 
   LiveSession alpha = session(QStringLiteral("sess-alpha"), ::getpid(), QStringLiteral("alpha"));
   LiveSession beta = session(QStringLiteral("sess-beta"), ::getppid(), QStringLiteral("beta"));
@@ -73,6 +76,7 @@ struct Rig {
         }
       return false;
     };
+    n.now = [this] { return now; };
     handler = std::make_unique<SessionQueryHandler>(n);
     handler->setCachedLive({alpha, beta});
   }

@@ -114,14 +114,17 @@ TEST(ChannelRegistry, DeadRecordsGoAndAReusedPidIsNotTheWriter) {
   zero.insert("pid", 0);  // would probe our own process group
   writeRecord("zero.json", zero);
 
-  // A live `sleep` that started after the record says its writer did.
+  // A live `sleep` that started after the record says its writer did, and a record written after
+  // it started: the clock is read once the sleeper runs, so no wait of this thread can put the
+  // sleeper's start after the fresh record's.
   QProcess sleeper;
   sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
   ASSERT_TRUE(sleeper.waitForStarted());
-  QJsonObject reused = liveRecord("reused", now - 60);
+  const qint64 started = nowSeconds();
+  QJsonObject reused = liveRecord("reused", started - 60);
   reused.insert("pid", qint64(sleeper.processId()));
   writeRecord("reused.json", reused);
-  QJsonObject fresh = liveRecord("fresh", now + 5);
+  QJsonObject fresh = liveRecord("fresh", started);
   fresh.insert("pid", qint64(sleeper.processId()));
   writeRecord("fresh.json", fresh);
 

@@ -47,13 +47,16 @@ TEST_F(InjectKeysTest, TheTextAndItsReturnArriveOnOneConnection) {
 TEST_F(InjectKeysTest, ConfirmSendsALoneReturnOnASecondConnectionLater) {
   InjectListener launcher(socketPath("two"));
   ASSERT_TRUE(launcher.listening());
+  // The listener may take the text's connection late; the Return's cannot come before the delay
+  // has run from the call that sent the text.
+  const auto called = Clock::now();
   EXPECT_TRUE(ChannelClient::injectKeys(QStringLiteral("hi"), socketPath("two"), true, false));
   ASSERT_TRUE(testenv::waitUntil([&] { return launcher.connections().size() == 2; }, testenv::kSlowWait));
   const auto connections = launcher.connections();
   EXPECT_EQ(connections[0].bytes, QByteArray("hi"));
   EXPECT_EQ(connections[1].bytes, QByteArray("\r"));
+  EXPECT_GE(std::chrono::duration<double>(connections[1].acceptedAt - called).count(), 0.55);
   const double gap = std::chrono::duration<double>(connections[1].acceptedAt - connections[0].acceptedAt).count();
-  EXPECT_GE(gap, 0.55);
   EXPECT_LT(gap, 10.0);  // the timer's lateness on a loaded machine is not the point here
 }
 

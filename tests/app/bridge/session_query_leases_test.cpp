@@ -1,4 +1,3 @@
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -23,16 +22,6 @@ QJsonObject acquire(tools::Rig& rig, const LiveSession* caller, const QString& r
 }
 
 qint64 span(const Lease& lease) { return lease.acquiredAt.secsTo(lease.expiresAt); }
-
-// The answer of `call` and, in `took`, the whole seconds it took rounded up: what a lease's
-// seconds left may fall short of its ttl by.
-QJsonObject timed(qint64& took, const std::function<QJsonObject()>& call) {
-  QElapsedTimer clock;
-  clock.start();
-  QJsonObject answer = call();
-  took = clock.elapsed() / 1000 + 1;
-  return answer;
-}
 
 TEST(SessionQueryLeases, RequestsThatCannotTakeALease) {
   tools::Rig rig;
@@ -66,19 +55,17 @@ TEST(SessionQueryLeases, RequestsThatCannotTakeALease) {
 
 TEST(SessionQueryLeases, OneHolderPerResourceUntilReleaseOrItsSessionEnds) {
   tools::Rig rig;
-  qint64 took = 0;
-  const QJsonObject granted = timed(took, [&] {
-    return acquire(rig, &rig.alpha, QStringLiteral(" /src/app/../app/main.cpp\n"), QStringLiteral("refactor"));
-  });
+  const QJsonObject granted =
+      acquire(rig, &rig.alpha, QStringLiteral(" /src/app/../app/main.cpp\n"), QStringLiteral("refactor"));
   EXPECT_EQ(granted[QStringLiteral("ok")], true);
   EXPECT_EQ(granted[QStringLiteral("granted")], true);
   EXPECT_EQ(granted[QStringLiteral("resource")], QStringLiteral("/src/app/main.cpp"));
-  const qint64 left = granted[QStringLiteral("expires_in_s")].toInteger();
-  // Counted when the answer is made, in whole seconds: short of 300 by no more than the call took.
-  EXPECT_TRUE(left <= 300 && left >= 300 - took) << left << " after a call of " << took << " s";
+  // Stamped in whole seconds, counted from the clock when the answer is made: 299.4 s left of 300.
+  EXPECT_EQ(granted[QStringLiteral("expires_in_s")].toInteger(), 299);
   EXPECT_TRUE(granted[QStringLiteral("note")].toString().startsWith(QStringLiteral("advisory: others can see you")));
 
-  // The same path written differently, asked by anyone.
+  // The same path written differently, asked by anyone, ten seconds on.
+  rig.now = rig.now.addSecs(10);
   const QJsonObject status =
       rig.ask(request("lease_status", {{"resource", "/src/./app/main.cpp/"}}), nullptr);
   EXPECT_EQ(status[QStringLiteral("held")], true);
@@ -86,6 +73,7 @@ TEST(SessionQueryLeases, OneHolderPerResourceUntilReleaseOrItsSessionEnds) {
   const QJsonObject row = status[QStringLiteral("holder")].toObject();
   EXPECT_EQ(row[QStringLiteral("holder")], QStringLiteral("alpha"));
   EXPECT_EQ(row[QStringLiteral("reason")], QStringLiteral("refactor"));
+  EXPECT_EQ(row[QStringLiteral("expires_in_s")].toInteger(), 289);
   EXPECT_EQ(rig.ask(request("lease_status", {{"resource", "other"}}), nullptr),
             (QJsonObject{{"resource", "other"}, {"held", false}}));
 
@@ -135,14 +123,10 @@ TEST(SessionQueryLeases, TimeToLiveRenewalAndOrder) {
   aged[QStringLiteral("short")].acquiredAt = aged[QStringLiteral("short")].acquiredAt.addSecs(-20);
   rig.leases.setLeases(aged);
   const QDateTime first = aged[QStringLiteral("short")].acquiredAt;
-  // The seconds left are counted when the answer is made: at most the whole ttl, and short of it
-  // by no more than the whole seconds the request took.
-  qint64 took = 0;
-  const QJsonObject renewed =
-      timed(took, [&] { return acquire(rig, &rig.alpha, QStringLiteral("short"), QStringLiteral("again"), 600); });
+  // The new ttl runs from the renewal's whole second, its seconds left from the clock's reading.
+  const QJsonObject renewed = acquire(rig, &rig.alpha, QStringLiteral("short"), QStringLiteral("again"), 600);
   EXPECT_EQ(renewed[QStringLiteral("granted")], true);
-  EXPECT_GE(renewed[QStringLiteral("expires_in_s")].toInteger(), 600 - took);
-  EXPECT_LE(renewed[QStringLiteral("expires_in_s")].toInteger(), 600);
+  EXPECT_EQ(renewed[QStringLiteral("expires_in_s")].toInteger(), 599);
   const Lease lease = rig.leases.leases().value(QStringLiteral("short"));
   EXPECT_EQ(lease.acquiredAt, first);
   EXPECT_EQ(lease.reason, QStringLiteral("again"));
@@ -154,7 +138,7 @@ TEST(SessionQueryLeases, TimeToLiveRenewalAndOrder) {
 
   // An expired lease not yet pruned is still released by its holder.
   QMap<QString, Lease> lapsed = rig.leases.leases();
-  lapsed[QStringLiteral("long")].expiresAt = QDateTime::currentDateTimeUtc().addSecs(-5);
+  lapsed[QStringLiteral("long")].expiresAt = rig.now.addSecs(-5);
   rig.leases.setLeases(lapsed);
   EXPECT_EQ(rig.ask(request("lease_release", {{"resource", "long"}}), &rig.alpha)[QStringLiteral("released")], true);
 }

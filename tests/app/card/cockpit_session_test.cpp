@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <csignal>
 #include <QApplication>
 #include <QTest>
@@ -171,8 +172,10 @@ TEST_F(CockpitSessionTest, SupervisedCardWithSwitchedOffServersWaitsForTheFolder
   EXPECT_EQ(ledgerPids().size(), 1);
   waiting->stop();
 
-  // A snapshot is used while younger than 600 s.
+  // A snapshot is used while younger than 600 s, aged on the cache's clock held at one instant.
   const QDateTime now = QDateTime::currentDateTimeUtc();
+  TendrelMcpEnvironment::shared().setClock([now] { return now; });
+  const auto realClock = qScopeGuard([] { TendrelMcpEnvironment::shared().setClock([] { return QDateTime::currentDateTimeUtc(); }); });
   for (const auto& [age, usable] : {std::pair{599, true}, std::pair{600, false}}) {
     creation.cwd = folder_ + QStringLiteral("/aged-%1").arg(age);
     QDir().mkpath(creation.cwd);

@@ -31,9 +31,9 @@ CacheWindow window(int atSeconds, qint64 prefix, qint64 read = 0, double ttl = 3
   return w;
 }
 
-// A prompt and its answer with usage, both `secondsAgo` before now.
-QByteArray answerRecord(const QString& sessionId, qint64 created, qint64 read, qint64 secondsAgo) {
-  const QString ts = QDateTime::currentDateTimeUtc().addSecs(-secondsAgo).toString(Qt::ISODateWithMs);
+// A prompt and its answer with usage, both at `at`.
+QByteArray answerRecord(const QString& sessionId, qint64 created, qint64 read, const QDateTime& at) {
+  const QString ts = at.toUTC().toString(Qt::ISODateWithMs);
   return QStringLiteral(
              "{\"type\":\"user\",\"isSidechain\":false,\"sessionId\":\"%1\",\"uuid\":\"u-%2\","
              "\"timestamp\":\"%3\",\"message\":{\"role\":\"user\",\"content\":\"go\"}}\n"
@@ -42,7 +42,7 @@ QByteArray answerRecord(const QString& sessionId, qint64 created, qint64 read, q
              "\"content\":[{\"type\":\"text\",\"text\":\"ok\"}],\"usage\":{\"input_tokens\":5,"
              "\"cache_creation_input_tokens\":%4,\"cache_read_input_tokens\":%5,\"cache_creation\":"
              "{\"ephemeral_5m_input_tokens\":%4,\"ephemeral_1h_input_tokens\":0},\"output_tokens\":9}}}\n")
-      .arg(sessionId).arg(secondsAgo).arg(ts).arg(created).arg(read)
+      .arg(sessionId).arg(at.toMSecsSinceEpoch()).arg(ts).arg(created).arg(read)
       .toUtf8();
 }
 
@@ -177,7 +177,9 @@ TEST_F(StoreCacheBarsTest, BarStateEventsOnceForEachTwentiethOfTheTtl) {
 // Only agent cards resuming a session are read; a missing transcript keeps the defaults.
 TEST_F(StoreCacheBarsTest, RestoreArmsOnlyResumedAgentCardsWithUsage) {
   const QString cwd = folder(QStringLiteral("w"));
-  append(writeTranscript(cwd, QStringLiteral("S1")), answerRecord(QStringLiteral("S1"), 2000, 40000, 268));
+  // A restored bar is armed at its request's time, however old: a fixed instant long past.
+  const QDateTime answeredAt(QDate(2026, 3, 14), QTime(12, 0, 0, 250), QTimeZone::utc());
+  append(writeTranscript(cwd, QStringLiteral("S1")), answerRecord(QStringLiteral("S1"), 2000, 40000, answeredAt));
   writeTranscript(cwd, QStringLiteral("S3"));  // no usage
   auto store = makeStore();
   CockpitSession* warm = addCard(*store, agentIn(cwd, "warm", QStringLiteral("S1")), false);
@@ -190,9 +192,7 @@ TEST_F(StoreCacheBarsTest, RestoreArmsOnlyResumedAgentCardsWithUsage) {
   ASSERT_TRUE(eventually([&] { return warm->cacheBar().armedAt.has_value(); }));
   EXPECT_EQ(warm->cacheBar().prefixTokens, 42000);
   EXPECT_TRUE(warm->cacheBar().ttlKnown);
-  const qint64 age = warm->cacheBar().armedAt->secsTo(QDateTime::currentDateTime());
-  EXPECT_GE(age, 267);
-  EXPECT_LE(age, 300);
+  EXPECT_EQ(warm->cacheBar().armedAt, answeredAt);
   EXPECT_EQ(missing->cacheBar(), CacheBar{});
   EXPECT_EQ(noUsage->cacheBar(), CacheBar{});
   EXPECT_EQ(shell->cacheBar(), CacheBar{});
@@ -203,13 +203,13 @@ TEST_F(StoreCacheBarsTest, RestoreArmsOnlyResumedAgentCardsWithUsage) {
 TEST_F(StoreCacheBarsTest, StopArmsAtTheLatestAnswerAndOlderReadsNeverMoveItBack) {
   const QString cwd = folder(QStringLiteral("w"));
   const QString path = writeTranscript(cwd, QStringLiteral("S"));
-  append(path, answerRecord(QStringLiteral("S"), 2000, 40000, 5));
+  append(path, answerRecord(QStringLiteral("S"), 2000, 40000, QDateTime::currentDateTimeUtc().addSecs(-5)));
   auto store = makeStore();
   CockpitSession* card = resolvedCard(*store, QStringLiteral("S"));
   store->cacheBars().armCacheBarFromTranscript(QStringLiteral("S"), path);
   ASSERT_TRUE(eventually([&] { return card->cacheBar().armedAt.has_value(); }));
   const QDateTime first = *card->cacheBar().armedAt;
-  append(path, answerRecord(QStringLiteral("S"), 100, 41900, 1));
+  append(path, answerRecord(QStringLiteral("S"), 100, 41900, QDateTime::currentDateTimeUtc().addSecs(-1)));
   store->cacheBars().armCacheBarFromTranscript(QStringLiteral("S"), QString());
   ASSERT_TRUE(eventually([&] { return card->cacheBar().armedAt != first; }));
   const QDateTime newer = *card->cacheBar().armedAt;

@@ -116,7 +116,10 @@ TEST_F(StoreKeepWarmTest, DueRunningCardIsPingedWithAToast) {
   auto store = makeStore();
   CockpitSession* card = paired(*store, QStringLiteral("S"), true, false, true);
   ASSERT_TRUE(waitForAgent(*card));
-  warmBar(*card, QDateTime::currentDateTime(), 280);
+  // Due only between 270 and 300 s after the arming: the store's clock stands still meanwhile.
+  const QDateTime now = QDateTime::currentDateTime();
+  store->clock = [now] { return now; };
+  warmBar(*card, now, 280);
   CockpitStoreProbe::feedBottles(*store);
   EXPECT_EQ(store->bottles().bottleState().value(card->id()), QStringLiteral("feed"));
   EXPECT_EQ(card->bottlesUsed(), 1);

@@ -26,7 +26,10 @@ PendingDecision requestFrom(const char* name) {
 }
 
 TEST(HookMessageTest, BashPermissionWithSuggestion) {
-  const auto message = HookMessage::parse(fixtureLine("permission_request_bash.json"));
+  const QByteArray line = fixtureLine("permission_request_bash.json");
+  const QDateTime before = QDateTime::currentDateTimeUtc();
+  const auto message = HookMessage::parse(line);
+  const QDateTime after = QDateTime::currentDateTimeUtc();
   ASSERT_TRUE(message);
   const PendingDecision& d = message->decision;
   EXPECT_EQ(d.kind, PendingDecision::Kind::permission);
@@ -41,7 +44,9 @@ TEST(HookMessageTest, BashPermissionWithSuggestion) {
   EXPECT_EQ(d.sessionTitle, std::nullopt);
   EXPECT_EQ(message->transcriptPath,
             "/home/ana/.claude/projects/-home-ana-src-shop/a1b2c3d4-e5f6-4789-9abc-def012345678.jsonl");
-  EXPECT_LE(qAbs(d.receivedAt.secsTo(QDateTime::currentDateTimeUtc())), 5);
+  // Stamped while it was parsed.
+  EXPECT_GE(d.receivedAt, before);
+  EXPECT_LE(d.receivedAt, after);
   // Two requests never share an id.
   EXPECT_NE(HookMessage::parse(fixtureLine("permission_request_bash.json"))->decision.id, d.id);
 }

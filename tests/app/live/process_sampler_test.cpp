@@ -50,6 +50,7 @@ TEST(ProcessSampler, BusyChildUsesAboutOneCore) {
   const quint64 beforeFirst = scheduledNanos(busy.pid());
   const QDateTime start = QDateTime::currentDateTimeUtc();
   const auto first = sampler.sample(busy.pid(), start);
+  const QDateTime afterStart = QDateTime::currentDateTimeUtc();
   const quint64 afterFirst = scheduledNanos(busy.pid());
   ASSERT_TRUE(first);
   EXPECT_EQ(first->cpuFraction, 0);  // nothing to compare with yet
@@ -58,6 +59,7 @@ TEST(ProcessSampler, BusyChildUsesAboutOneCore) {
   const quint64 beforeSecond = scheduledNanos(busy.pid());
   const QDateTime end = QDateTime::currentDateTimeUtc();
   const auto second = sampler.sample(busy.pid(), end);
+  const QDateTime afterEnd = QDateTime::currentDateTimeUtc();
   const quint64 afterSecond = scheduledNanos(busy.pid());
   ASSERT_TRUE(second);
   ASSERT_GT(beforeFirst, 0u);
@@ -71,11 +73,12 @@ TEST(ProcessSampler, BusyChildUsesAboutOneCore) {
   const double outer = static_cast<double>(afterSecond - beforeFirst) / 1e9;
   EXPECT_GE(used, inner - 3 * tick) << "kernel ran it " << inner << " s to " << outer << " s";
   EXPECT_LE(used, outer + 3 * tick) << "kernel ran it " << inner << " s to " << outer << " s";
-  // One thread cannot use more than one core; on a quiet machine it uses all of it.
-  EXPECT_LE(second->cpuFraction, 1.0 + 3 * tick / seconds);
-  if (inner / seconds > 0.95) {
-    EXPECT_NEAR(second->cpuFraction, 1.0, 0.05 + 3 * tick / seconds);  // the same tick truncation
-  }
+  // One thread cannot use more than one core: the sampler read the child's times somewhere in
+  // [start, afterStart] and somewhere in [end, afterEnd], so between its reads the child ran for
+  // no longer than the outer span (read in whole milliseconds), however long this thread was held
+  // off between a clock read and the sample.
+  const double longest = static_cast<double>(start.msecsTo(afterEnd) + 1) / 1000.0;
+  EXPECT_LE(used, longest + 3 * tick) << "over at most " << longest << " s of wall time";
 }
 
 TEST(ProcessSampler, IdleProcessSameInstantAndEndedProcess) {

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <chrono>
 
 #include "agent_sessions.h"
 #include "report/activity_record_reader.h"
@@ -82,6 +83,9 @@ TEST(SessionActivityRecorder, TheLoopRecordsACockpitSessionFromStartToEnd) {
   bool worldOffMain = false, sampleOffMain = false;
   int samples = 0;
   bool sampleSawAgent = false;
+  // When the main thread heard of the last pass that still listed the agent: after that pass
+  // stamped its records, so no later than any moment the pass put on them.
+  double lastHeardAlive = 0;
   recorder.start(
       SessionRegistry(),
       [&] {
@@ -92,6 +96,9 @@ TEST(SessionActivityRecorder, TheLoopRecordsACockpitSessionFromStartToEnd) {
         sampleOffMain |= QThread::currentThread() != qApp->thread();
         ++samples;
         for (const LiveSession& s : live) sampleSawAgent |= s.sessionId == "E2E" && ourPids.contains(s.pid);
+        for (const LiveSession& s : live)
+          if (s.sessionId == "E2E")
+            lastHeardAlive = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
       });
   EXPECT_TRUE(recorder.isStarted());
 
@@ -111,15 +118,15 @@ TEST(SessionActivityRecorder, TheLoopRecordsACockpitSessionFromStartToEnd) {
   EXPECT_EQ(working.pid, agent.pid());
   EXPECT_EQ(working.cwd, QString("/w/E2E"));
 
-  const double killedAt = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
   agent.kill();
   ASSERT_TRUE(testenv::waitUntil(
       [&] { return findRecord(folder, [](auto& e) { return e.kind() == ActivityEvent::Kind::end; }).has_value(); }, kSlowWait));
   const ActivityEvent end = *findRecord(folder, [](auto& e) { return e.kind() == ActivityEvent::Kind::end; });
   EXPECT_EQ(end.sessionId, QString("E2E"));
-  // The last pass that still saw it: after the working record, before the kill.
+  // The last pass that still saw it: after the working record, and stamped before the main thread
+  // heard of that pass.
   EXPECT_GE(*end.at, *working.at);
-  EXPECT_LE(*end.at, killedAt + 0.5);
+  EXPECT_LE(*end.at, lastHeardAlive);
   EXPECT_GE(samples, 3);
 }
 

@@ -13,6 +13,7 @@
 
 #include "git_fixture.h"
 #include "worktrees/worktree_ledger.h"
+#include "worktrees/worktree_origin.h"
 #include "kit/corrupt_store.h"
 #include "kit/paths.h"
 #include "support/test_env.h"
@@ -50,8 +51,9 @@ class LedgerTest : public testing::Test {
 
 TEST_F(LedgerTest, RecordWritesTheFileUnderTheResolvedPath) {
   WorktreeLedger ledger;
-  const double before = QDateTime::currentDateTimeUtc().toMSecsSinceEpoch() / 1000.0 - 978307200.0;
+  const double before = WorktreeOrigin::referenceSeconds(QDateTime::currentDateTimeUtc());
   ledger.record(viaLink(a1), QStringLiteral("main"), QStringLiteral("feature/login"));
+  const double after = WorktreeOrigin::referenceSeconds(QDateTime::currentDateTimeUtc());
   const QString file = testenv::home() + QStringLiteral("/.ambrel/worktrees.json");
   ASSERT_EQ(WorktreeLedger::file(), file);
 
@@ -63,7 +65,9 @@ TEST_F(LedgerTest, RecordWritesTheFileUnderTheResolvedPath) {
   EXPECT_EQ(entry.keys(), (QStringList{QStringLiteral("base"), QStringLiteral("branch"), QStringLiteral("createdAt")}));
   EXPECT_EQ(entry.value(QStringLiteral("base")).toString(), QStringLiteral("main"));
   EXPECT_EQ(entry.value(QStringLiteral("branch")).toString(), QStringLiteral("feature/login"));
-  EXPECT_NEAR(entry.value(QStringLiteral("createdAt")).toDouble(), before, 5.0);
+  // Stamped while it was recorded.
+  EXPECT_GE(entry.value(QStringLiteral("createdAt")).toDouble(), before);
+  EXPECT_LE(entry.value(QStringLiteral("createdAt")).toDouble(), after);
   EXPECT_FALSE(testenv::readFile(file).contains('\n'));  // compact
   EXPECT_EQ(QFileInfo(file).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
 

@@ -98,27 +98,35 @@ TEST(ReportDesktop, TheProbeMeasuresTheCockpitTimeTheAppRecorded) {
     return testenv::waitUntil([&] { return menuShownCount() > before; }, kReportDeadline);
   };
 
-  // The cockpit from the menu; its focus is timed by the X server's own focus.
+  // The cockpit from the menu, kept focused for 20 s. The app stamps its own records whenever it
+  // gets to them, so its times are bounded by what the test saw around them on one clock: open
+  // and focused no earlier than the click and no later than its focus record showed, closed no
+  // earlier than the keys went and no later than its closing record showed.
   ASSERT_TRUE(openMenu()) << debugLogText().toStdString();
   const QPoint cockpit = menuControl(QStringLiteral("cockpitButton"));
   ASSERT_GE(cockpit.x(), 0);
-  QElapsedTimer opened;
-  opened.start();
+  QElapsedTimer sinceClick;
+  sinceClick.start();
   desktop.click(cockpit.x(), cockpit.y());
   const QString window = desktop.findWindow(QStringLiteral("Cockpit"));
   ASSERT_FALSE(window.isEmpty());
   ASSERT_TRUE(testenv::waitUntil([&] { return desktop.focusedWindow() == window; }, kReportDeadline));
-  QElapsedTimer focused;
-  focused.start();
+  ASSERT_TRUE(testenv::waitUntil([] { return activityLog().contains("\"st\":\"focus\""); }, kReportDeadline))
+      << activityLog().toStdString();
+  const double focusSeen = sinceClick.elapsed() / 1000.0;
   QTest::qWait(20'000);  // the user keeps working in the cockpit for 20 s
 
   // Both Ctrl keys together close it.
+  const double keysSent = sinceClick.elapsed() / 1000.0;
   desktop.run(QStringLiteral("xdotool"), {"keydown", "Control_L", "keydown", "Control_R", "keyup", "Control_R", "keyup", "Control_L"});
   ASSERT_TRUE(testenv::waitUntil([&] { return desktop.focusedWindow() != window; }, kReportDeadline));
-  const double focusedSeconds = focused.elapsed() / 1000.0;
-  const double openSeconds = opened.elapsed() / 1000.0;
   ASSERT_TRUE(testenv::waitUntil([] { return activityLog().contains("\"st\":\"closed\""); }, kReportDeadline))
       << activityLog().toStdString();
+  const double closedSeen = sinceClick.elapsed() / 1000.0;
+  // A wall-clock stamp against a monotonic span: a few milliseconds of slewing either way.
+  const double shortest = keysSent - focusSeen - 0.05;
+  const double longest = closedSeen + 0.05;
+  const auto within = [&](double seconds) { return seconds >= shortest && seconds <= longest; };
 
   ASSERT_TRUE(openMenu());
   const QPoint quit = menuControl(QStringLiteral("quit"));
@@ -133,17 +141,17 @@ TEST(ReportDesktop, TheProbeMeasuresTheCockpitTimeTheAppRecorded) {
     return run.readAllStandardOutput();
   };
   const QByteArray first = probe({"--preset", "today"});
-  EXPECT_NEAR(probeFigure(first, "cockpitFocus"), focusedSeconds, 3) << first.toStdString();
+  EXPECT_TRUE(within(probeFigure(first, "cockpitFocus"))) << shortest << " to " << longest << ": " << first.toStdString();
   const double open = probeFigure(first, "cockpitOpen");
   EXPECT_GE(open, probeFigure(first, "cockpitFocus"));
-  EXPECT_NEAR(open, openSeconds, 3) << first.toStdString();
+  EXPECT_TRUE(within(open)) << shortest << " to " << longest << ": " << first.toStdString();
   // Read twice over a range that has ended, so that nothing is cut at the moment of reading (today's
   // working hours end at "now" while they last): the same records give the same report.
   const QDateTime ended = QDateTime::currentDateTimeUtc();
   const QStringList closed = {"--from", ended.addSecs(-3600).toString(Qt::ISODateWithMs), "--to",
                               ended.toString(Qt::ISODateWithMs)};
   const QByteArray again = probe(closed);
-  EXPECT_NEAR(probeFigure(again, "cockpitFocus"), focusedSeconds, 3) << again.toStdString();
+  EXPECT_TRUE(within(probeFigure(again, "cockpitFocus"))) << shortest << " to " << longest << ": " << again.toStdString();
   EXPECT_EQ(probe(closed).toStdString(), again.toStdString());
 }
 
@@ -402,7 +410,12 @@ TEST(ReportDesktop, TheReportTabShowsEverySectionAndFollowsItsBar) {
   ASSERT_FALSE(reportEventLines("report_custom_range").isEmpty());
   const QStringList custom = reportField(reportEventLines("report_custom_range").last(), "range").split(',');
   ASSERT_EQ(custom.size(), 2);
-  EXPECT_EQ(custom[0].toLongLong(), qint64(std::floor(now / 86400) * 86400 - 6 * 86400)) << "the Last 7 start";
+  // The app chose the last seven days at some moment between the fixture's clock read and the end
+  // it gives: a midnight between the two moves the start by a day.
+  const auto lastSevenOf = [](double moment) { return qint64(std::floor(moment / 86400) * 86400 - 6 * 86400); };
+  const qint64 from = custom[0].toLongLong();
+  EXPECT_TRUE(from == lastSevenOf(now) || from == lastSevenOf(custom[1].toDouble()))
+      << from << " is not the Last 7 start of " << qint64(now) << " nor of " << custom[1].toStdString();
   EXPECT_NEAR(custom[1].toDouble(), now, 600) << "and its end";
   EXPECT_TRUE(reportField(reportEventLines("report_custom_range").last(), "shown").contains(QLatin1Char('/')));
 }

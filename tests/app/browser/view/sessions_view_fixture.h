@@ -1,9 +1,14 @@
 // A sessions browser over a store fed by given past sessions, in a fresh preferences file, with
 // a conflict detector of its own and an advisor whose requests wait in a list until the test
-// answers them.
+// answers them. The store's clock stands at kNow, and a summary was last active at kNow unless
+// the test says when.
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QList>
+#include <QTime>
+#include <QTimeZone>
 #include <memory>
 
 #include "browser/session_advisor.h"
@@ -14,8 +19,11 @@
 #include "support/test_env.h"
 
 struct SessionsViewFixture {
+  static inline const QDateTime kNow{QDate(2026, 3, 14), QTime(12, 0), QTimeZone::utc()};
+
   explicit SessionsViewFixture(QList<SessionSummary> past = {}, SessionsView::Hooks hooks = {}) : summaries(std::move(past)) {
     sources.prefs = &prefs;
+    sources.now = [] { return kNow; };
     sources.tick = std::chrono::hours(1);
     sources.summaries = [this](const std::optional<QDateTime>&, SessionsStore::SummariesDone done) {
       if (holdHistory)
@@ -35,14 +43,15 @@ struct SessionsViewFixture {
     testenv::waitUntil([this] { return !store->busy(); });
   }
 
-  static SessionSummary summary(const QString& id, const QString& title, const QString& project = QStringLiteral("api")) {
+  static SessionSummary summary(const QString& id, const QString& title, const QString& project = QStringLiteral("api"),
+                                const QDateTime& lastAt = kNow) {
     SessionSummary s;
     s.sessionId = id;
     s.title = title;
     s.projectLabel = project;
     s.cwd = testenv::home();
     s.turns = 3;
-    s.lastAt = QDateTime::currentDateTimeUtc();
+    s.lastAt = lastAt;
     return s;
   }
 

@@ -36,11 +36,11 @@ QStringList shownIds(const SessionsView& view) {
 }  // namespace
 
 TEST(SessionsViewTest, TheTickerRunsWhileOnScreenAndTheCardsFollowTheStore) {
-  F f({F::summary("a", "Fix the parser"), F::summary("b", "Write docs")});
+  F f({F::summary("a", "Fix the parser", "api", F::kNow.addSecs(-60)), F::summary("b", "Write docs")});
   EXPECT_FALSE(f.store->ticking());
   ASSERT_TRUE(f.showAndWaitFor(2));
   EXPECT_TRUE(f.store->ticking());
-  EXPECT_EQ(shownIds(*f.view), (QStringList{"a", "b"}));
+  EXPECT_EQ(shownIds(*f.view), (QStringList{"b", "a"})) << "newest first: b was active a minute after a";
   EXPECT_NE(f.view->grid()->cardView("a"), nullptr);
   f.view->hide();
   EXPECT_FALSE(f.store->ticking());
@@ -91,7 +91,7 @@ TEST(SessionsViewTest, LoadingUntilTheHistoryComesThenEmpty) {
 
 TEST(SessionsViewTest, HeaderChoicesGoToTheStore) {
   SessionSummary old = F::summary("old", "Old work");
-  old.lastAt = QDateTime::currentDateTimeUtc().addDays(-30);  // hidden automatically after a week
+  old.lastAt = F::kNow.addDays(-30);  // hidden automatically after a week
   F f({F::summary("a", "Fix the parser"), old});
   ASSERT_TRUE(f.showAndWaitFor(1));
   SessionsHeader* header = f.view->header();

@@ -57,16 +57,17 @@
 
 class CockpitWindowTest : public CockpitFixture {
  protected:
-  // The "st" values of the cockpit records of this month's activity file.
+  // The "st" values of the cockpit records of every month's activity file, oldest month first:
+  // the records go to the month of their own moment, which need not be the month the test reads.
   static QStringList recordedStates() {
     QStringList states;
-    const QString path = testenv::home() + QStringLiteral("/.ambrel/activity/") +
-                         QDate::currentDate().toString(QStringLiteral("yyyy-MM")) + QStringLiteral(".jsonl");
-    for (const QByteArray& line : testenv::readFile(path).split('\n')) {
-      const QJsonObject record = QJsonDocument::fromJson(line).object();
-      if (record.value(QStringLiteral("k")).toString() == QLatin1String("ck"))
-        states.append(record.value(QStringLiteral("st")).toString());
-    }
+    const QDir folder(testenv::home() + QStringLiteral("/.ambrel/activity"));
+    for (const QString& name : folder.entryList({QStringLiteral("*.jsonl")}, QDir::Files, QDir::Name))
+      for (const QByteArray& line : testenv::readFile(folder.filePath(name)).split('\n')) {
+        const QJsonObject record = QJsonDocument::fromJson(line).object();
+        if (record.value(QStringLiteral("k")).toString() == QLatin1String("ck"))
+          states.append(record.value(QStringLiteral("st")).toString());
+      }
     return states;
   }
   static bool recorded(const QStringList& states) {

@@ -195,11 +195,14 @@ TEST_F(ChildProcessLedgerTest, DescendantsListChildrenBeforeParentsAndTheRootLas
 TEST_F(ChildProcessLedgerTest, ProcessInfoGivesWallClockStartAndParent) {
   const double before = QDateTime::currentMSecsSinceEpoch() / 1000.0;
   Sleeper sleeper;
+  const double after = QDateTime::currentMSecsSinceEpoch() / 1000.0;
   const auto info = ChildProcessLedger::info(sleeper.pid());
   ASSERT_TRUE(info);
   EXPECT_EQ(info->ppid, ::getpid());
-  // Boot time plus clock ticks: the start lands on the wall clock, within tick and boot-time rounding.
-  EXPECT_NEAR(info->inicio, before, 1.5);
+  // Boot time plus clock ticks: the start lands on the wall clock between the reads around the
+  // child's start, within tick and boot-time rounding.
+  EXPECT_GE(info->inicio, before - 1.5);
+  EXPECT_LE(info->inicio, after + 1.5);
   const auto self = ChildProcessLedger::info(::getpid());
   ASSERT_TRUE(self);
   EXPECT_EQ(self->ppid, ::getppid());

@@ -208,12 +208,14 @@ TEST_F(AgentCommandsTest, ASlashCommandThroughAnInjectSocketConfirmsOnASecondCon
   ASSERT_TRUE(toasts.drain());
 
   auto opus = commands(*store, SendDestination::group(QStringLiteral("g")), [target](const SendDestination&) { return target; });
+  // The command's connection is taken when the event loop next runs, which may be late; the
+  // Return's cannot come before the confirming delay has run from the call.
+  const qint64 called = socket.clock_.elapsed();
   opus->injectCommand(QStringLiteral("/model opus"), localized(QStringLiteral("Model Opus")), true);
   ASSERT_TRUE(eventually([&] { return socket.connections_.size() == 2 && socket.connections_[1].first == "\r"; }));
   EXPECT_EQ(socket.connections_[0].first, QByteArray("/model opus\r"));
-  const qint64 gap = socket.connections_[1].second - socket.connections_[0].second;
-  EXPECT_GE(gap, 550);
-  EXPECT_LE(gap, 1500);
+  EXPECT_GE(socket.connections_[1].second - called, 550);
+  EXPECT_LE(socket.connections_[1].second - socket.connections_[0].second, 1500);
   EXPECT_TRUE(toasts.waitFor(localizedFormat(QStringLiteral("Arrow Label"), {localized(QStringLiteral("Model Opus"))})));
 
   socket.connections_.clear();
