@@ -1,5 +1,6 @@
 #include "scm/view/source_control_commit_bar.h"
 
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
