@@ -9,15 +9,99 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace testenv {
 namespace {
+
 std::string g_home;
+
+[[noreturn]] void failSetUp(const std::string& why) {
+  std::fprintf(stderr, "test set-up failed: %s\n", why.c_str());
+  std::abort();
 }
+
+// The folder's descriptor, not passed to programs the test starts, so that the lock taken on it
+// lasts exactly as long as this process; -1 when it cannot be opened.
+int openFolder(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+// Makes `path` a folder of this user's alone, or takes the one there when it is one (not a link).
+bool ownFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+         ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+// The folder that holds every test process's own folder: the build tree's tmp, where one run
+// leaves what the next clears. A test run as another user, who cannot write the build tree, and
+// a build tree so deep that the Unix sockets tests make under HOME would pass the 107 bytes a
+// socket's path may have, take a folder of the user's own in the system's temporary folder.
+std::string processFoldersRoot() {
+  const std::string inBuild = processFoldersFolder();
+  constexpr size_t kLongestRoot = 40;
+  if (inBuild.size() <= kLongestRoot && ownFolder(inBuild)) return inBuild;
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string system = std::string(tmp && *tmp ? tmp : "/tmp") + "/ambrel-tests-" + std::to_string(::getuid());
+  if (!ownFolder(system)) failSetUp("no folder of this user's own at " + system);
+  return system;
+}
+
+// A process folder is named "<pid>-XXXXXX" (the pid for a person reading the folder; the lock
+// decides).
+bool isProcessFolderName(const std::string& name) {
+  const size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string::npos || name.size() != dash + 7) return false;
+  for (size_t i = 0; i < dash; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+// Makes this process's folder under `root` and locks it for as long as the process lives. The
+// folders under `root` whose lock can be taken belong to processes that ended without removing
+// them (killed by ctest's timeout, crashed, a death test's child): they are removed. The root's
+// own lock is held from the sweep until the new folder is locked, so that no sweep can take a
+// folder between its making and its locking.
+std::string makeProcessFolder(const std::string& root) {
+  const int rootLock = openFolder(root);
+  if (rootLock < 0 || ::flock(rootLock, LOCK_EX) != 0) failSetUp("cannot lock " + root);
+  std::vector<std::pair<std::string, int>> abandoned;
+  if (DIR* listing = ::opendir(root.c_str())) {
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (!isProcessFolderName(name)) continue;
+      const int lock = openFolder(root + "/" + name);
+      if (lock < 0) continue;
+      if (::flock(lock, LOCK_EX | LOCK_NB) == 0) abandoned.emplace_back(root + "/" + name, lock);
+      else ::close(lock);
+    }
+    ::closedir(listing);
+  }
+  std::string folder = root + "/" + std::to_string(::getpid()) + "-XXXXXX";
+  if (!::mkdtemp(folder.data())) failSetUp("cannot make a folder in " + root);
+  // Kept open to the end of the process, which lets the lock go.
+  const int own = openFolder(folder);
+  if (own < 0 || ::flock(own, LOCK_EX) != 0) failSetUp("cannot lock " + folder);
+  ::close(rootLock);
+  for (const auto& [path, lock] : abandoned) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+    ::close(lock);
+  }
+  return folder;
+}
+
+}  // namespace
 
 QString home() { return QString::fromStdString(g_home); }
 
@@ -48,15 +132,15 @@ bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds
 }
 
 void setUpProcess() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ambrel-test-home-XXXXXX";
-  std::string buffer = pattern;
-  if (!mkdtemp(buffer.data())) std::abort();
-  g_home = buffer;
+  g_home = makeProcessFolder(processFoldersRoot());
   setenv("HOME", g_home.c_str(), 1);
   const std::string runtime = g_home + "/.run";
   mkdir(runtime.c_str(), 0700);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  // The test's temporary files and folders, and those of the programs it starts, go with its home.
+  const std::string temporary = g_home + "/.tmp";
+  mkdir(temporary.c_str(), 0700);
+  setenv("TMPDIR", temporary.c_str(), 1);
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
                            "AMBREL_TEST_HOST", "AMBREL_LOG_DIR", "AMBREL_SOCKET", "AMBREL_WAIT",
                            "AMBREL_QUESTION_WAIT"})

@@ -8,7 +8,7 @@
 
 namespace testenv {
 
-// The fresh temporary HOME of this test process.
+// The fresh temporary HOME of this test process; its .tmp is the process's TMPDIR.
 QString home();
 // A file or folder of the source tree, e.g. source("tests/app/support/fixtures").
 QString source(const QString& relative);
@@ -35,8 +35,9 @@ bool waitUntil(const std::function<bool()>& predicate,
 // (starting the composition root, a helper process, an HTTP round trip).
 inline constexpr std::chrono::seconds kSlowWait{30};
 
-// Called once by the test main before anything else: fresh HOME, XDG folders under it,
-// offscreen Qt, and no app variables inherited from the caller.
+// Called once by the test main before anything else: fresh HOME, XDG folders and TMPDIR under it,
+// offscreen Qt, and no app variables inherited from the caller. The HOME is made in the build
+// tree's tmp folder and held by this process; each start removes those whose process is gone.
 void setUpProcess();
 // Removes the temporary HOME.
 void tearDownProcess();

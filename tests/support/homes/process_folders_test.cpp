@@ -1,0 +1,86 @@
+// Each test process's home (with its temporary folder) is held by the process while it lives:
+// one ended by SIGKILL, as ctest's timeout ends it, leaves its folder, and the next test process
+// that starts removes it, while the folder of a process still running is kept.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "support/test_env.h"
+
+namespace {
+
+// Run by the next test in child processes: tells its home and temporary folder, then waits until
+// its standard input closes.
+TEST(ProcessFolders, DISABLED_HoldItsHomeUntilItsInputCloses) {
+  std::printf("home=%s\ntmp=%s\n", qgetenv("HOME").constData(), qgetenv("TMPDIR").constData());
+  std::fflush(stdout);
+  int c = 0;
+  while ((c = std::getchar()) != EOF) {
+  }
+}
+
+// A child of this program holding its home; its home once it told it (empty when it did not).
+struct Holder {
+  std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+  QString home;
+  QString tmp;
+
+  bool start() {
+    process->start(QCoreApplication::applicationFilePath(),
+                   {"--gtest_also_run_disabled_tests", "--gtest_filter=ProcessFolders.DISABLED_HoldItsHomeUntilItsInputCloses"});
+    QByteArray out;
+    const bool told = testenv::waitUntil([&] {
+      out += process->readAllStandardOutput();
+      return out.contains("tmp=") && out.endsWith('\n');
+    }, testenv::kSlowWait);
+    for (const QByteArray& line : out.split('\n')) {
+      if (line.startsWith("home=")) home = QString::fromLocal8Bit(line.mid(5));
+      if (line.startsWith("tmp=")) tmp = QString::fromLocal8Bit(line.mid(4));
+    }
+    return told && !home.isEmpty();
+  }
+  void kill() {
+    ::kill(static_cast<pid_t>(process->processId()), SIGKILL);
+    process->waitForFinished(10000);
+  }
+  bool end() {
+    process->closeWriteChannel();
+    return process->waitForFinished(30000) && process->exitCode() == 0;
+  }
+};
+
+TEST(ProcessFolders, AKilledTestsHomeGoesAtTheNextStartAndALiveOnesStays) {
+  Holder killed;
+  Holder living;
+  ASSERT_TRUE(killed.start());
+  ASSERT_TRUE(living.start());
+  // Every folder of the process under its home, the temporary one too, so one removal takes all.
+  EXPECT_EQ(killed.tmp.toStdString(), (killed.home + "/.tmp").toStdString());
+  EXPECT_TRUE(QFileInfo(killed.tmp).isDir()) << killed.tmp.toStdString();
+  EXPECT_NE(killed.home.toStdString(), living.home.toStdString());
+  EXPECT_NE(killed.home.toStdString(), testenv::home().toStdString());
+  ASSERT_TRUE(testenv::writeFile(killed.tmp + "/left.txt", "x"));
+
+  killed.kill();
+  EXPECT_TRUE(QFileInfo(killed.home).isDir()) << "a killed process cannot remove its own home";
+
+  Holder next;
+  ASSERT_TRUE(next.start());
+  EXPECT_FALSE(QFileInfo::exists(killed.home)) << killed.home.toStdString();
+  EXPECT_TRUE(QFileInfo(living.home).isDir()) << living.home.toStdString();
+  EXPECT_TRUE(QFileInfo(testenv::home()).isDir()) << "this process's own home";
+
+  // A process that ends takes its home with it.
+  ASSERT_TRUE(living.end());
+  ASSERT_TRUE(next.end());
+  EXPECT_FALSE(QFileInfo::exists(living.home));
+  EXPECT_FALSE(QFileInfo::exists(next.home));
+}
+
+}  // namespace
