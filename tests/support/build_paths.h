@@ -6,7 +6,5 @@ namespace testenv {
 
 const char* sourceRoot();
 const char* executableFolder();
-// The folder under which each test process makes its own (its HOME and temporary folder).
-const char* processFoldersFolder();
 
 }  // namespace testenv

@@ -43,18 +43,14 @@ bool ownFolder(const std::string& path) {
          ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
-// The folder that holds every test process's own folder: the build tree's tmp, where one run
-// leaves what the next clears. A test run as another user, who cannot write the build tree, and
-// a build tree so deep that the Unix sockets tests make under HOME would pass the 107 bytes a
-// socket's path may have, take a folder of the user's own in the system's temporary folder.
+// The folder that holds every test process's own folder: one of the user's own in the system's
+// temporary folder. Not the build tree: that lies inside the source checkout, where git would
+// take the tests' plain folders for the checkout's and its ignore rules would hide their files.
 std::string processFoldersRoot() {
-  const std::string inBuild = processFoldersFolder();
-  constexpr size_t kLongestRoot = 40;
-  if (inBuild.size() <= kLongestRoot && ownFolder(inBuild)) return inBuild;
   const char* tmp = std::getenv("TMPDIR");
-  const std::string system = std::string(tmp && *tmp ? tmp : "/tmp") + "/ambrel-tests-" + std::to_string(::getuid());
-  if (!ownFolder(system)) failSetUp("no folder of this user's own at " + system);
-  return system;
+  const std::string root = std::string(tmp && *tmp ? tmp : "/tmp") + "/ambrel-tests-" + std::to_string(::getuid());
+  if (!ownFolder(root)) failSetUp("no folder of this user's own at " + root);
+  return root;
 }
 
 // A process folder is named "<pid>-XXXXXX" (the pid for a person reading the folder; the lock

@@ -36,8 +36,9 @@ bool waitUntil(const std::function<bool()>& predicate,
 inline constexpr std::chrono::seconds kSlowWait{30};
 
 // Called once by the test main before anything else: fresh HOME, XDG folders and TMPDIR under it,
-// offscreen Qt, and no app variables inherited from the caller. The HOME is made in the build
-// tree's tmp folder and held by this process; each start removes those whose process is gone.
+// offscreen Qt, and no app variables inherited from the caller. The HOME is made in the user's
+// folder of test homes in the system's temporary folder and held by this process; each start
+// removes the homes there whose process is gone.
 void setUpProcess();
 // Removes the temporary HOME.
 void tearDownProcess();
