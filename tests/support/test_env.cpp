@@ -48,7 +48,7 @@ bool ownFolder(const std::string& path) {
 // take the tests' plain folders for the checkout's and its ignore rules would hide their files.
 std::string processFoldersRoot() {
   const char* tmp = std::getenv("TMPDIR");
-  const std::string root = std::string(tmp && *tmp ? tmp : "/tmp") + "/ambrel-tests-" + std::to_string(::getuid());
+  const std::string root = std::string(tmp && *tmp ? tmp : "/tmp") + "/ambrel-test-homes-" + std::to_string(::getuid());
   if (!ownFolder(root)) failSetUp("no folder of this user's own at " + root);
   return root;
 }
