@@ -35,12 +35,15 @@ std::string g_home;
 // lasts exactly as long as this process; -1 when it cannot be opened.
 int openFolder(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
-// Makes `path` a folder of this user's alone, or takes the one there when it is one (not a link).
+// Makes `path` a folder of this user's, or takes the one there when it is one (not a link). Others
+// may pass through it but neither list nor change it: the homes in it stay the user's own, and a
+// test that opens its home to an unprivileged user (one it runs a program as) can, as it could
+// when the homes lay in the system's temporary folder itself.
 bool ownFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  if (::mkdir(path.c_str(), 0711) != 0 && errno != EEXIST) return false;
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-         ::access(path.c_str(), W_OK | X_OK) == 0;
+         ::chmod(path.c_str(), 0711) == 0;
 }
 
 // The folder that holds every test process's own folder: one of the user's own in the system's
