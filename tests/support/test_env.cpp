@@ -49,10 +49,17 @@ bool ownFolder(const std::string& path) {
 // The folder that holds every test process's own folder: one of the user's own in the system's
 // temporary folder. Not the build tree: that lies inside the source checkout, where git would
 // take the tests' plain folders for the checkout's and its ignore rules would hide their files.
+// A test program that a test starts takes its parent's (named in the environment, since its
+// TMPDIR is the parent's home's), so that its home is as short as any for the sockets in it.
+constexpr const char* kRootVariable = "AMBREL_TEST_HOMES";
+
 std::string processFoldersRoot() {
+  const char* inherited = std::getenv(kRootVariable);
+  if (inherited && *inherited && ownFolder(inherited)) return inherited;
   const char* tmp = std::getenv("TMPDIR");
   const std::string root = std::string(tmp && *tmp ? tmp : "/tmp") + "/ambrel-test-homes-" + std::to_string(::getuid());
   if (!ownFolder(root)) failSetUp("no folder of this user's own at " + root);
+  setenv(kRootVariable, root.c_str(), 1);
   return root;
 }
 

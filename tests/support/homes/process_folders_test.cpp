@@ -64,12 +64,13 @@ TEST(ProcessFolders, AKilledTestsHomeGoesAtTheNextStartAndALiveOnesStays) {
   EXPECT_EQ(killed.tmp.toStdString(), (killed.home + "/.tmp").toStdString());
   EXPECT_TRUE(QFileInfo(killed.tmp).isDir()) << killed.tmp.toStdString();
   EXPECT_NE(killed.home.toStdString(), living.home.toStdString());
-  EXPECT_NE(killed.home.toStdString(), testenv::home().toStdString());
+  // Beside this process's home, not in its temporary folder: a child's home is as short as any.
+  EXPECT_EQ(QFileInfo(killed.home).path().toStdString(), QFileInfo(testenv::home()).path().toStdString());
   ASSERT_TRUE(testenv::writeFile(killed.tmp + "/left.txt", "x"));
 
+  // Killed, it cannot remove its home; the next start does (or any test process that starts
+  // meanwhile beside this one).
   killed.kill();
-  EXPECT_TRUE(QFileInfo(killed.home).isDir()) << "a killed process cannot remove its own home";
-
   Holder next;
   ASSERT_TRUE(next.start());
   EXPECT_FALSE(QFileInfo::exists(killed.home)) << killed.home.toStdString();
