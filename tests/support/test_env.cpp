@@ -24,6 +24,7 @@
 namespace testenv {
 namespace {
 
+std::string g_folder;  // the process's own folder: its home "h" and its temporary folder "t"
 std::string g_home;
 
 [[noreturn]] void failSetUp(const std::string& why) {
@@ -50,7 +51,7 @@ bool ownFolder(const std::string& path) {
 // temporary folder. Not the build tree: that lies inside the source checkout, where git would
 // take the tests' plain folders for the checkout's and its ignore rules would hide their files.
 // A test program that a test starts takes its parent's (named in the environment, since its
-// TMPDIR is the parent's home's), so that its home is as short as any for the sockets in it.
+// TMPDIR is its parent's own), so that its home is as short as any for the sockets in it.
 constexpr const char* kRootVariable = "AMBREL_TEST_HOMES";
 
 std::string processFoldersRoot() {
@@ -138,15 +139,20 @@ bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds
 }
 
 void setUpProcess() {
-  g_home = makeProcessFolder(processFoldersRoot());
+  // The home stays the user's own; the temporary folder is open as the system's is (sticky, for
+  // everyone), since tests make folders there for an unprivileged user to reach. Others may pass
+  // through the process's folder to it, but not list it.
+  g_folder = makeProcessFolder(processFoldersRoot());
+  g_home = g_folder + "/h";
+  const std::string temporary = g_folder + "/t";
+  if (::chmod(g_folder.c_str(), 0711) != 0 || ::mkdir(g_home.c_str(), 0700) != 0 ||
+      ::mkdir(temporary.c_str(), 0700) != 0 || ::chmod(temporary.c_str(), 01777) != 0)
+    failSetUp("cannot make the home and temporary folder in " + g_folder);
   setenv("HOME", g_home.c_str(), 1);
+  setenv("TMPDIR", temporary.c_str(), 1);
   const std::string runtime = g_home + "/.run";
   mkdir(runtime.c_str(), 0700);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  // The test's temporary files and folders, and those of the programs it starts, go with its home.
-  const std::string temporary = g_home + "/.tmp";
-  mkdir(temporary.c_str(), 0700);
-  setenv("TMPDIR", temporary.c_str(), 1);
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
                            "AMBREL_TEST_HOST", "AMBREL_LOG_DIR", "AMBREL_SOCKET", "AMBREL_WAIT",
                            "AMBREL_QUESTION_WAIT"})
@@ -161,7 +167,7 @@ void setUpProcess() {
 }
 
 void tearDownProcess() {
-  if (!g_home.empty()) QDir(QString::fromStdString(g_home)).removeRecursively();
+  if (!g_folder.empty()) QDir(QString::fromStdString(g_folder)).removeRecursively();
 }
 
 QByteArray readFile(const QString& path) {

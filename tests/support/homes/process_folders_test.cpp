@@ -55,33 +55,36 @@ struct Holder {
   }
 };
 
+// The folder that holds a process's home and temporary folder.
+QString folderOf(const Holder& holder) { return QFileInfo(holder.home).path(); }
+
 TEST(ProcessFolders, AKilledTestsHomeGoesAtTheNextStartAndALiveOnesStays) {
   Holder killed;
   Holder living;
   ASSERT_TRUE(killed.start());
   ASSERT_TRUE(living.start());
-  // Every folder of the process under its home, the temporary one too, so one removal takes all.
-  EXPECT_EQ(killed.tmp.toStdString(), (killed.home + "/.tmp").toStdString());
+  // The temporary folder beside the home, in the one folder of the process that one removal takes.
+  EXPECT_EQ(QFileInfo(killed.tmp).path().toStdString(), folderOf(killed).toStdString());
   EXPECT_TRUE(QFileInfo(killed.tmp).isDir()) << killed.tmp.toStdString();
-  EXPECT_NE(killed.home.toStdString(), living.home.toStdString());
-  // Beside this process's home, not in its temporary folder: a child's home is as short as any.
-  EXPECT_EQ(QFileInfo(killed.home).path().toStdString(), QFileInfo(testenv::home()).path().toStdString());
+  EXPECT_NE(folderOf(killed).toStdString(), folderOf(living).toStdString());
+  // Beside this process's folder, not in its temporary folder: a child's home is as short as any.
+  EXPECT_EQ(QFileInfo(folderOf(killed)).path().toStdString(), QFileInfo(QFileInfo(testenv::home()).path()).path().toStdString());
   ASSERT_TRUE(testenv::writeFile(killed.tmp + "/left.txt", "x"));
 
-  // Killed, it cannot remove its home; the next start does (or any test process that starts
+  // Killed, it cannot remove its folder; the next start does (or any test process that starts
   // meanwhile beside this one).
   killed.kill();
   Holder next;
   ASSERT_TRUE(next.start());
-  EXPECT_FALSE(QFileInfo::exists(killed.home)) << killed.home.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(folderOf(killed))) << folderOf(killed).toStdString();
   EXPECT_TRUE(QFileInfo(living.home).isDir()) << living.home.toStdString();
   EXPECT_TRUE(QFileInfo(testenv::home()).isDir()) << "this process's own home";
 
-  // A process that ends takes its home with it.
+  // A process that ends takes its folder with it.
   ASSERT_TRUE(living.end());
   ASSERT_TRUE(next.end());
-  EXPECT_FALSE(QFileInfo::exists(living.home));
-  EXPECT_FALSE(QFileInfo::exists(next.home));
+  EXPECT_FALSE(QFileInfo::exists(folderOf(living)));
+  EXPECT_FALSE(QFileInfo::exists(folderOf(next)));
 }
 
 }  // namespace
