@@ -108,8 +108,11 @@ void SourceControlPanelModel::rebuildSections() {
   if (shownWorktree_) {
     auto& conflicts = byArea[static_cast<int>(SourceControlArea::conflicts)];
     if (map) {
+      // A status whose codes say unmerged is a conflict before the unmerged read has listed it:
+      // the two reads answer apart (seconds apart on a busy machine), and the file would show
+      // under Staged until then, the whole list moving down under the pointer when it left.
       for (const GitFileStatus& status : map->statuses()) {
-        if (unmergedPaths_.contains(status.relativePath)) conflicts.append(status);
+        if (unmergedPaths_.contains(status.relativePath) || status.isUnmerged()) conflicts.append(status);
         else byArea[static_cast<int>(status.area())].append(status);
       }
     }

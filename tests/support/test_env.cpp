@@ -9,15 +9,106 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace testenv {
 namespace {
+
+std::string g_folder;  // the process's own folder: its home "h" and its temporary folder "t"
 std::string g_home;
+
+[[noreturn]] void failSetUp(const std::string& why) {
+  std::fprintf(stderr, "test set-up failed: %s\n", why.c_str());
+  std::abort();
 }
+
+// The folder's descriptor, not passed to programs the test starts, so that the lock taken on it
+// lasts exactly as long as this process; -1 when it cannot be opened.
+int openFolder(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+// Makes `path` a folder of this user's, or takes the one there when it is one (not a link). Others
+// may pass through it but neither list nor change it: the homes in it stay the user's own, and a
+// test that opens its home to an unprivileged user (one it runs a program as) can, as it could
+// when the homes lay in the system's temporary folder itself.
+bool ownFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0711) != 0 && errno != EEXIST) return false;
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+         ::chmod(path.c_str(), 0711) == 0;
+}
+
+// The folder that holds every test process's own folder: one of the user's own in the system's
+// temporary folder. Not the build tree: that lies inside the source checkout, where git would
+// take the tests' plain folders for the checkout's and its ignore rules would hide their files.
+// A test program that a test starts takes its parent's (named in the environment, since its
+// TMPDIR is its parent's own), so that its home is as short as any for the sockets in it.
+constexpr const char* kRootVariable = "AMBREL_TEST_HOMES";
+
+std::string processFoldersRoot() {
+  const char* inherited = std::getenv(kRootVariable);
+  if (inherited && *inherited && ownFolder(inherited)) return inherited;
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string root = std::string(tmp && *tmp ? tmp : "/tmp") + "/ambrel-test-homes-" + std::to_string(::getuid());
+  if (!ownFolder(root)) failSetUp("no folder of this user's own at " + root);
+  setenv(kRootVariable, root.c_str(), 1);
+  return root;
+}
+
+// A process folder is named "<pid>-XXXXXX" (the pid for a person reading the folder; the lock
+// decides).
+bool isProcessFolderName(const std::string& name) {
+  const size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string::npos || name.size() != dash + 7) return false;
+  for (size_t i = 0; i < dash; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+// Makes this process's folder under `root` and locks it for as long as the process lives. The
+// folders under `root` whose lock can be taken belong to processes that ended without removing
+// them (killed by ctest's timeout, crashed, a death test's child): they are removed. The root's
+// own lock is held from the sweep until the new folder is locked, so that no sweep can take a
+// folder between its making and its locking.
+std::string makeProcessFolder(const std::string& root) {
+  const int rootLock = openFolder(root);
+  if (rootLock < 0 || ::flock(rootLock, LOCK_EX) != 0) failSetUp("cannot lock " + root);
+  std::vector<std::pair<std::string, int>> abandoned;
+  if (DIR* listing = ::opendir(root.c_str())) {
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (!isProcessFolderName(name)) continue;
+      const int lock = openFolder(root + "/" + name);
+      if (lock < 0) continue;
+      if (::flock(lock, LOCK_EX | LOCK_NB) == 0) abandoned.emplace_back(root + "/" + name, lock);
+      else ::close(lock);
+    }
+    ::closedir(listing);
+  }
+  std::string folder = root + "/" + std::to_string(::getpid()) + "-XXXXXX";
+  if (!::mkdtemp(folder.data())) failSetUp("cannot make a folder in " + root);
+  // Kept open to the end of the process, which lets the lock go.
+  const int own = openFolder(folder);
+  if (own < 0 || ::flock(own, LOCK_EX) != 0) failSetUp("cannot lock " + folder);
+  ::close(rootLock);
+  for (const auto& [path, lock] : abandoned) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+    ::close(lock);
+  }
+  return folder;
+}
+
+}  // namespace
 
 QString home() { return QString::fromStdString(g_home); }
 
@@ -48,12 +139,17 @@ bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds
 }
 
 void setUpProcess() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ambrel-test-home-XXXXXX";
-  std::string buffer = pattern;
-  if (!mkdtemp(buffer.data())) std::abort();
-  g_home = buffer;
+  // The home stays the user's own; the temporary folder is open as the system's is (sticky, for
+  // everyone), since tests make folders there for an unprivileged user to reach. Others may pass
+  // through the process's folder to it, but not list it.
+  g_folder = makeProcessFolder(processFoldersRoot());
+  g_home = g_folder + "/h";
+  const std::string temporary = g_folder + "/t";
+  if (::chmod(g_folder.c_str(), 0711) != 0 || ::mkdir(g_home.c_str(), 0700) != 0 ||
+      ::mkdir(temporary.c_str(), 0700) != 0 || ::chmod(temporary.c_str(), 01777) != 0)
+    failSetUp("cannot make the home and temporary folder in " + g_folder);
   setenv("HOME", g_home.c_str(), 1);
+  setenv("TMPDIR", temporary.c_str(), 1);
   const std::string runtime = g_home + "/.run";
   mkdir(runtime.c_str(), 0700);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
@@ -71,7 +167,7 @@ void setUpProcess() {
 }
 
 void tearDownProcess() {
-  if (!g_home.empty()) QDir(QString::fromStdString(g_home)).removeRecursively();
+  if (!g_folder.empty()) QDir(QString::fromStdString(g_folder)).removeRecursively();
 }
 
 QByteArray readFile(const QString& path) {

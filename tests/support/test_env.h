@@ -8,7 +8,7 @@
 
 namespace testenv {
 
-// The fresh temporary HOME of this test process.
+// The fresh temporary HOME of this test process; its TMPDIR lies beside it.
 QString home();
 // A file or folder of the source tree, e.g. source("tests/app/support/fixtures").
 QString source(const QString& relative);
@@ -35,10 +35,12 @@ bool waitUntil(const std::function<bool()>& predicate,
 // (starting the composition root, a helper process, an HTTP round trip).
 inline constexpr std::chrono::seconds kSlowWait{30};
 
-// Called once by the test main before anything else: fresh HOME, XDG folders under it,
-// offscreen Qt, and no app variables inherited from the caller.
+// Called once by the test main before anything else: fresh HOME with XDG folders, TMPDIR beside
+// it, offscreen Qt, and no app variables inherited from the caller. The HOME is made in the user's
+// folder of test homes in the system's temporary folder and held by this process; each start
+// removes the homes there whose process is gone.
 void setUpProcess();
-// Removes the temporary HOME.
+// Removes the temporary HOME and TMPDIR.
 void tearDownProcess();
 
 }  // namespace testenv

@@ -91,8 +91,9 @@ SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore*
 
   connect(model_, &SourceControlPanelModel::sectionsChanged, this, &SourceControlPanel::updatePage);
   // Where the rows and buttons are, once laid out, for the desktop tests' hand.
-  for (auto signal : {&SourceControlPanelModel::sectionsChanged, &SourceControlPanelModel::selectionChanged,
-                      &SourceControlPanelModel::agentEditsChanged, &SourceControlPanelModel::commitFailureChanged})
+  for (auto signal : {&SourceControlPanelModel::sectionsChanged, &SourceControlPanelModel::collapsedChanged,
+                      &SourceControlPanelModel::selectionChanged, &SourceControlPanelModel::agentEditsChanged,
+                      &SourceControlPanelModel::commitFailureChanged})
     connect(model_, signal, this, &SourceControlPanel::logPlacesSoon);
   placesAfterMove_ = new QTimer(this);
   placesAfterMove_->setSingleShot(true);

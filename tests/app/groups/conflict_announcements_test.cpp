@@ -11,6 +11,7 @@
 #include "conflict_test_support.h"
 #include "groups/work_group_store.h"
 #include "kit/localization_manager.h"
+#include "support/test_env.h"
 
 using conflicttest::summary;
 using grouptest::AgentSocket;
@@ -61,7 +62,8 @@ class ConflictAnnouncementsTest : public ::testing::Test, protected conflicttest
   }
   QJsonObject memory() const { return QJsonDocument::fromJson(testenv::readFile(memoryFile)).object(); }
 
-  QTemporaryDir sockets_{QStringLiteral("/tmp/ca-XXXXXX")};
+  // In the test's home, which goes however the test ends; short enough for the sockets' paths.
+  QTemporaryDir sockets_{testenv::home() + QStringLiteral("/ca-XXXXXX")};
   std::map<QString, std::unique_ptr<AgentSocket>> listeners_;
   QStringList alerts_;
 };

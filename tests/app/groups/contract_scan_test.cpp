@@ -9,6 +9,7 @@
 
 #include "conflict_test_support.h"
 #include "groups/work_group_store.h"
+#include "support/test_env.h"
 
 using conflicttest::summary;
 using grouptest::AgentSocket;
@@ -70,7 +71,8 @@ class ContractScanTest : public ::testing::Test, protected conflicttest::Detecto
   QString project_ = folder + QStringLiteral("/p");
   QString author_ = conflicttest::uniqueId(QStringLiteral("author0123456789"));
   QString peer_ = conflicttest::uniqueId(QStringLiteral("peer"));
-  QTemporaryDir sockets_{QStringLiteral("/tmp/cs-XXXXXX")};
+  // In the test's home, which goes however the test ends; short enough for the sockets' paths.
+  QTemporaryDir sockets_{testenv::home() + QStringLiteral("/cs-XXXXXX")};
   std::map<QString, std::unique_ptr<AgentSocket>> listeners_;
   LiveSession a_, b_;
 };

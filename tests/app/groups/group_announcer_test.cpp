@@ -12,6 +12,7 @@
 
 #include "group_test_support.h"
 #include "groups/work_group_store.h"
+#include "support/test_env.h"
 
 using grouptest::AgentSocket;
 using grouptest::live;
@@ -54,7 +55,8 @@ class GroupAnnouncerTest : public ::testing::Test {
   grouptest::TestClock clock_;
   QDateTime start_ = *clock_.now;
   WorkGroupStore store_{root_ + QStringLiteral("/groups"), clock_.function()};
-  QTemporaryDir sockets_{QStringLiteral("/tmp/ga-XXXXXX")};
+  // In the test's home, which goes however the test ends; short enough for the sockets' paths.
+  QTemporaryDir sockets_{testenv::home() + QStringLiteral("/ga-XXXXXX")};
   std::map<QString, std::unique_ptr<AgentSocket>> listeners_;
 };
 

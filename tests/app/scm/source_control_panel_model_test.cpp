@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <memory>
 
 #include "card/cockpit_session.h"
 #include "catalog/cc_transcript.h"
@@ -13,6 +15,7 @@
 #include "kit/text/native_name.h"
 #include "scm/file_tree_store.h"
 #include "scm/source_control_panel_model.h"
+#include "worktrees/git_tool_runner.h"
 #include "scm_repo_fixture.h"
 #include "scm_workspace.h"
 #include "support/transcript_files.h"
@@ -160,6 +163,42 @@ TEST_F(PanelModel, UnmergedPathsWithoutAStatusAreMadeUpConflicts) {
   EXPECT_EQ(conflicts[0], (GitFileStatus{"b.txt", QLatin1Char(' '), QLatin1Char('M')}));
   EXPECT_EQ(conflicts[1], (GitFileStatus{"d.txt", QLatin1Char('U'), QLatin1Char('U')}));
   EXPECT_EQ(scmtest::pathsOf(model->rows(SourceControlArea::changes)), QStringList{"A.txt"});
+}
+
+// The status read and the unmerged read answer apart, seconds apart on a busy machine: a file
+// whose status codes say unmerged ("UU", "AA") is under Conflicts from the status alone, and the
+// unmerged answer moves no row.
+TEST_F(PanelModel, AnUnmergedStatusIsAConflictBeforeTheUnmergedReadAnswers) {
+  const QString conflicted = repos.makeEveryCaseRepo(QStringLiteral("conflicted"));
+  scmtest::showWorktree(cockpit.userStores().workspaces, conflicted);
+  auto model = makeModel();
+  auto gate = std::make_shared<QSemaphore>();
+  model->unmergedReader = [gate](const QString& worktree) {
+    gate->acquire();
+    return GitWorktrees::unmergedPaths(worktree);
+  };
+  // Lets the held read go however the test ends, before the model goes.
+  const std::unique_ptr<QSemaphore, void (*)(QSemaphore*)> opened(gate.get(), [](QSemaphore* g) { g->release(); });
+  QSignalSpy answered(model.get(), &SourceControlPanelModel::refreshFinished);
+  model->appeared();
+  ASSERT_TRUE(loaded(*model));
+  // Each section as "area: path,path", in the list's order.
+  const auto areas = [&] {
+    QStringList shown;
+    for (const SourceControlPanelModel::Section& section : model->sections())
+      shown << QString::number(int(section.area)) + QStringLiteral(": ") + scmtest::pathsOf(section.rows).join(QLatin1Char(','));
+    return shown.join(QLatin1Char('\n')).toStdString();
+  };
+  const std::string beforeTheAnswer = areas();
+  EXPECT_EQ(scmtest::pathsOf(model->rows(SourceControlArea::conflicts)).join(' ').toStdString(), "both.txt c.txt")
+      << beforeTheAnswer;
+  EXPECT_FALSE(scmtest::pathsOf(model->rows(SourceControlArea::staged)).contains(QStringLiteral("c.txt"))) << beforeTheAnswer;
+  EXPECT_TRUE(answered.isEmpty());
+
+  gate->release();
+  ASSERT_TRUE(scmtest::eventually([&] { return !answered.isEmpty(); }));
+  EXPECT_EQ(model->unmergedPaths(), (QSet<QString>{"both.txt", "c.txt"}));
+  EXPECT_EQ(areas(), beforeTheAnswer);
 }
 
 TEST_F(PanelModel, AnswersForTheWorktreeShownBeforeAreDropped) {

@@ -5,6 +5,8 @@ add_dependencies(${exe} ambrel pawlet report-probe fake_claude)
 add_dependencies(${exe} key_recorder)
 # The vault desktop test lists what the app stored through the vault tool.
 add_dependencies(${exe} vault-check)
+# The source-control walk adds its repository to the workspace through the source-control tool.
+add_dependencies(${exe} source-control)
 # Each test runs the whole sanitized app beside its own sanitized process (about 1.5 GB together
 # against about 0.5 GB for a unit test's process): it takes three of ctest's -j slots, so that
 # `ctest -j N` sized for the machine's memory does not swap when these run side by side.

@@ -126,6 +126,7 @@ class WorkbenchDesktop : public ::testing::Test {
     if (cockpit.x() < 0) return {};
     const qsizetype before = debuglog::events(QStringLiteral("workbench_columns")).size();
     desktop_.click(cockpit.x(), cockpit.y());
+    noteClick(cockpit);
     const QString columns = nextColumns(before, [](const QString&) { return true; });
     // Clicks at the logged places land only once the window is on the screen: a busy window
     // manager can leave a new window unmapped, which findWindow asks again to map.
@@ -179,7 +180,8 @@ class WorkbenchDesktop : public ::testing::Test {
   void escapeSheet() {
     const qsizetype closed = count("source_control_sheet_closed");
     desktop_.run("xdotool", {"key", "Escape"});
-    EXPECT_FALSE(nextEvent("source_control_sheet_closed", closed, [](const QString&) { return true; }).isEmpty());
+    EXPECT_FALSE(nextEvent("source_control_sheet_closed", closed, [](const QString&) { return true; }).isEmpty())
+        << whatTheWalkSaw();
   }
   // Where the navigator's newest rows line puts the row `name`, waiting for it; invalid when none
   // came.
@@ -223,12 +225,37 @@ class WorkbenchDesktop : public ::testing::Test {
   }
   void clickAt(const QString& point) {
     const QPoint at = debuglog::point(point);
-    ASSERT_GE(at.x(), 0) << point.toStdString();
+    ASSERT_GE(at.x(), 0) << "no place to click: \"" << point.toStdString() << "\"\n" << whatTheWalkSaw();
     desktop_.click(at.x(), at.y());
+    noteClick(at);
+  }
+  // Notes a click for a failure's message: its place, the window under the pointer once it was
+  // made, and where the cockpit's window was then.
+  void noteClick(const QPoint& at) {
+    const QString under = desktop_.run("xdotool", {"getmouselocation", "--shell"}).section("WINDOW=", 1).section('\n', 0, 0);
+    const QString cockpit = desktop_.run("xdotool", {"search", "--onlyvisible", "--name", "^Cockpit$"}).section('\n', 0, 0);
+    const auto frame = cockpit.isEmpty() ? std::nullopt : desktop_.geometry(cockpit);
+    clicks_ << QStringLiteral("clicked %1,%2 over window %3 \"%4\"; cockpit %5 at %6,%7 %8x%9")
+                   .arg(at.x())
+                   .arg(at.y())
+                   .arg(under, under.isEmpty() ? QString() : desktop_.run("xdotool", {"getwindowname", under}),
+                        cockpit.isEmpty() ? QStringLiteral("not shown") : cockpit)
+                   .arg(frame ? frame->x() : -1)
+                   .arg(frame ? frame->y() : -1)
+                   .arg(frame ? frame->width() : -1)
+                   .arg(frame ? frame->height() : -1);
+  }
+  // For a failure's message: the app's debug log, the clicks the walk made and the desktop's
+  // windows.
+  std::string whatTheWalkSaw() const {
+    return (debuglog::text() + QStringLiteral("\nclicks:\n") + clicks_.join('\n') + QStringLiteral("\ndesktop:\n") +
+            desktop_.describe())
+        .toStdString();
   }
 
   DesktopSession desktop_;
   overlaytest::AppProcess app_;
+  QStringList clicks_;
 };
 
 TEST_F(WorkbenchDesktop, TheNavigatorEdgeDragsTheRightPanelCollapsesAndBothSurviveARelaunch) {
@@ -494,10 +521,13 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
   WorkspaceStore().setRightPanelRoute(RightPanelRoute::sourceControl);  // the app's file in this HOME
   startApp();
   qsizetype seen = count("source_control_panel");
-  ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
+  ASSERT_FALSE(openCockpit().isEmpty()) << whatTheWalkSaw();
   const auto withRows = [](const QString& line) { return line.contains("row:b.txt=") && line.contains("row:a.txt="); };
   QString panel = nextEvent("source_control_panel", seen, withRows);
-  ASSERT_FALSE(panel.isEmpty()) << debuglog::text().toStdString();
+  ASSERT_FALSE(panel.isEmpty()) << whatTheWalkSaw();
+  // Every layout of the rows tells them again; a line that shows a row in an older layout no
+  // longer says where it is, so each click goes where the newest line of all puts it.
+  const auto newest = [](const QString&) { return true; };
 
   // 1. b.txt's path: its unstaged diff, closed with its own button. The first click may land while
   // a busy machine still settles the window: it is made again at the newest positions if no sheet
@@ -505,25 +535,26 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
   qsizetype sheets = count("source_control_sheet");
   QString sheet;
   for (int attempt = 0; attempt < 3 && sheet.isEmpty(); ++attempt) {
-    panel = latestEvent("source_control_panel", withRows);
+    panel = latestEvent("source_control_panel", newest);
     sheets = count("source_control_sheet");
     clickAt(debuglog::field(panel, "row:b.txt"));
     sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("title=\"b.txt\""); },
                       std::chrono::seconds(30));
   }
-  ASSERT_FALSE(sheet.isEmpty()) << debuglog::text().toStdString() << desktop_.describe().toStdString();
+  ASSERT_FALSE(sheet.isEmpty()) << whatTheWalkSaw();
   EXPECT_EQ(debuglog::field(sheet, "state"), "content");
   EXPECT_TRUE(debuglog::field(sheet, "rows").contains("-b2 | +B2 changed")) << sheet.toStdString();
   qsizetype closed = count("source_control_sheet_closed");
   clickAt(debuglog::field(sheet, "close"));
-  EXPECT_FALSE(nextEvent("source_control_sheet_closed", closed, [](const QString&) { return true; }).isEmpty());
+  EXPECT_FALSE(nextEvent("source_control_sheet_closed", closed, [](const QString&) { return true; }).isEmpty())
+      << whatTheWalkSaw();
 
   // 2. The worktree's diff: a section per tracked change, "my file.txt" under its whole name.
   sheets = count("source_control_sheet");
-  panel = latestEvent("source_control_panel", withRows);
+  panel = latestEvent("source_control_panel", newest);
   clickAt(debuglog::field(panel, "combined"));
   sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("combinedDiffViewer"); });
-  ASSERT_FALSE(sheet.isEmpty()) << debuglog::text().toStdString();
+  ASSERT_FALSE(sheet.isEmpty()) << whatTheWalkSaw();
   for (const char* link : {"link:a.txt", "link:b.txt", "link:my file.txt"})
     EXPECT_NE(debuglog::field(sheet, link), QString()) << link << " " << sheet.toStdString();
   escapeSheet();
@@ -533,28 +564,29 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
   sheet.clear();
   for (int attempt = 0; attempt < 3 && sheet.isEmpty(); ++attempt) {
     sheets = count("source_control_sheet");
-    panel = latestEvent("source_control_panel", withRows);
+    panel = latestEvent("source_control_panel", newest);
     clickAt(debuglog::field(panel, "row:c.txt"));
     sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("threeWayDiffViewer"); },
                       std::chrono::seconds(30));
   }
-  ASSERT_FALSE(sheet.isEmpty()) << debuglog::text().toStdString();
+  ASSERT_FALSE(sheet.isEmpty()) << whatTheWalkSaw();
   EXPECT_EQ(debuglog::field(sheet, "rows"), "ours |  | c |  | theirs | ");
   escapeSheet();
 
   // 5. b.txt selected by its badge, discarded through the toolbar and the confirmation.
   seen = count("source_control_panel");
-  panel = latestEvent("source_control_panel", withRows);
+  panel = latestEvent("source_control_panel", newest);
   clickAt(debuglog::field(panel, "badge:b.txt"));
   panel = nextEvent("source_control_panel", seen, [](const QString& l) { return !l.contains("discardSelected=\"none\""); });
-  ASSERT_FALSE(panel.isEmpty()) << debuglog::text().toStdString();
+  ASSERT_FALSE(panel.isEmpty()) << whatTheWalkSaw();
   const qsizetype boxes = count("source_control_confirmation");
   clickAt(debuglog::field(panel, "discardSelected"));
   const QString box = nextEvent("source_control_confirmation", boxes, [](const QString&) { return true; });
-  ASSERT_FALSE(box.isEmpty()) << debuglog::text().toStdString();
+  ASSERT_FALSE(box.isEmpty()) << whatTheWalkSaw();
   EXPECT_TRUE(debuglog::field(box, "message").contains("b.txt")) << box.toStdString();
   clickAt(debuglog::field(box, "confirm"));
-  EXPECT_TRUE(testenv::waitUntil([&] { return readText(repo + "/b.txt") == "b1\nb2\nb3\n"; }, kColumnsDeadline));
+  EXPECT_TRUE(testenv::waitUntil([&] { return readText(repo + "/b.txt") == "b1\nb2\nb3\n"; }, kColumnsDeadline))
+      << whatTheWalkSaw();
 
   // 6. A pull request with a typed title and no body: pushed, gh's arguments, the address opened.
   // The panel is laid out again as the discarded file's row goes: the button is clicked where the
@@ -567,7 +599,7 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
     pr = nextEvent("pull_request_sheet", prs, [](const QString&) { return true; }, std::chrono::seconds(10));
     return !pr.isEmpty();
   }, kColumnsDeadline);
-  ASSERT_FALSE(pr.isEmpty()) << debuglog::text().toStdString();
+  ASSERT_FALSE(pr.isEmpty()) << whatTheWalkSaw();
   EXPECT_EQ(debuglog::field(pr, "head"), "feature/x");
   EXPECT_EQ(debuglog::field(pr, "base"), "release/2.0");
   EXPECT_EQ(debuglog::field(pr, "existing"), "none");
@@ -576,7 +608,8 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
   desktop_.run("xdotool", {"type", "Ship x"});
   clickAt(debuglog::field(pr, "create"));
   EXPECT_TRUE(testenv::waitUntil([] { return readText(QDir::homePath() + "/xdg-open.log").contains("pr/7"); },
-                                 kColumnsDeadline));
+                                 kColumnsDeadline))
+      << whatTheWalkSaw();
   EXPECT_TRUE(readText(QDir::homePath() + "/gh.log")
                   .contains("[pr][create][--base][release/2.0][--head][feature/x][--title][Ship x][--body][]"))
       << readText(QDir::homePath() + "/gh.log").toStdString();
