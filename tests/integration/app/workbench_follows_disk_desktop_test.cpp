@@ -126,17 +126,15 @@ TEST_F(WorkbenchFollowsDisk, WithEverySectionClosedThePanelTheHeadersAndTheWorkt
   ASSERT_TRUE(gitInFolder(beta, {"commit", "-q", "-m", "start"}));
   ASSERT_TRUE(writeDiskFile(beta + QStringLiteral("/b.txt"), "b\n"));
   {
-    WorkspaceStore workspaces;  // over the app's file in this HOME: the worktree selected, no section open
-    const std::optional<WorkspaceProject> project = workspaces.addProject(beta);
-    ASSERT_TRUE(project.has_value());
-    workspaces.selectWorktree(beta, project->id);
+    WorkspaceStore workspaces;  // over the app's file in this HOME: nothing selected, no section open
+    ASSERT_TRUE(workspaces.addProject(beta).has_value());
   }
   ASSERT_TRUE(testenv::writeFile(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"), "{\"slots\": []}"));
   ASSERT_TRUE(app_.start(desktop_, {}, QDir::homePath() + QStringLiteral("/bin")));
   ASSERT_TRUE(openCockpit()) << debuglog::text().toStdString() << desktop_.describe().toStdString();
   ASSERT_TRUE(testenv::waitUntil(
       [] { return sectionOf("main").endsWith("|closed|primary|1") && rowCount("main") == "1"; }, kStartDeadline))
-      << debuglog::events("explorer_panel").join('\n').toStdString();
+      << debuglog::text().right(6000).toStdString();
   ASSERT_FALSE(debuglog::nextEvent("worktree_row_watch", 0, [](const QString&) { return true; }, kStartDeadline).isEmpty());
 
   // The explorer's closed header counts a file made outside, as the row does.
@@ -159,9 +157,16 @@ TEST_F(WorkbenchFollowsDisk, WithEverySectionClosedThePanelTheHeadersAndTheWorkt
                       [] { return rowCount("wt2").isEmpty() && sectionOf("wt2").isEmpty(); }))
       << debuglog::events("navigator_rows").join('\n').toStdString();
 
-  // Source Control, its worktree's section still closed: a stage, an unstage and a new file.
+  // Source Control, the worktree then selected by its row, its section still closed: a stage, an
+  // unstage and a new file.
+  const qsizetype panels = debuglog::events(QStringLiteral("source_control_panel")).size();
+  clickAt(newestField("explorer_panel", "route:sourceControl"));
+  ASSERT_FALSE(debuglog::nextEvent("source_control_panel", panels, [](const QString&) { return true; }, kStartDeadline).isEmpty())
+      << debuglog::text().right(4000).toStdString();
   for (int attempt = 0; attempt < 3 && panelArea("new1.txt").isEmpty(); ++attempt) {
-    clickAt(newestField("explorer_panel", "route:sourceControl"));
+    const QRect row = debuglog::rect(newestField("navigator_rows", "main"));
+    ASSERT_TRUE(row.isValid()) << debuglog::events("navigator_rows").join('\n').toStdString();
+    desktop_.click(row.center().x(), row.center().y());
     testenv::waitUntil([] { return !panelArea("new1.txt").isEmpty(); }, std::chrono::seconds(20));
   }
   ASSERT_EQ(panelArea("new1.txt"), "untracked") << debuglog::events("source_control_panel").join('\n').toStdString();
