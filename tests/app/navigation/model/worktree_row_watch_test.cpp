@@ -242,7 +242,7 @@ TEST_F(WorktreeRowWatchTest, AWorktreeAddedOrRemovedOutsideIsListedWithoutARefre
   git.git(proj, {"worktree", "add", "-q", "-b", "wt2", wt2});
   ASSERT_TRUE(waitFor([&] { return row(wt2) != nullptr; }));
   std::printf("worktree add listed after %lld ms\n", static_cast<long long>(clock.elapsed()));
-  EXPECT_TRUE(waitFor([&] { return dirty(wt2) == 0; })) << "and measured: " << dirty(wt2) << " " << store.loading() << " failed=" << (row(wt2) ? row(wt2)->statusFailed : -1) << " measuring=" << store.measuring().size();
+  EXPECT_TRUE(waitFor([&] { return dirty(wt2) == 0; })) << "and measured: " << dirty(wt2);
   EXPECT_TRUE(waitFor([&] { return watch.roots().contains(wt2); })) << "and watched";
   clock.restart();
   git.git(proj, {"worktree", "remove", "--force", wt2});
