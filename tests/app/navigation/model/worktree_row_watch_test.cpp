@@ -146,6 +146,9 @@ TEST_F(WorktreeRowWatchTest, EditsCommitsAndDeletionsReachTheRowsOfEveryWorktree
   ASSERT_TRUE(onScreenAndReady(watch));
   EXPECT_EQ(watch.roots(), (QStringList{lib, proj, feat}));
   EXPECT_GT(watch.watchCount(), 3);
+  // Every folder watched: nothing is asked again at an interval, and no row says otherwise.
+  EXPECT_TRUE(watch.partialRoots().isEmpty());
+  EXPECT_FALSE(row(proj)->followedLoosely);
 
   GitFixture::write(lib + "/new.txt", "new\n");
   EXPECT_TRUE(waitForDirty(lib, 1));
