@@ -1,44 +1,24 @@
 #include "scm/explorer_panel_sync.h"
 
-#include <QFile>
 #include <QMetaObject>
 
 #include "kit/paths.h"
 #include "navigation/model/navigator_row_builder.h"
-#include "scm/explorer_file_watch.h"
 #include "scm/file_tree_store.h"
-#include "worktrees/repo_queries.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
 
-namespace {
-
-// The folder a linked worktree's ".git" file names (`<main>/.git/worktrees/<name>`).
-std::optional<QString> linkedGitFolder(const QString& worktree) {
-  if (!GitWorktrees::mainRootFromGitFile(worktree)) return std::nullopt;
-  QFile file(worktree + QStringLiteral("/.git"));
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QString text = QString::fromUtf8(file.read(4096));
-  const qsizetype tag = text.indexOf(QLatin1String("gitdir:"));
-  if (tag < 0) return std::nullopt;
-  QString value = text.mid(tag + 7).section(QLatin1Char('\n'), 0, 0).trimmed();
-  if (!value.startsWith(QLatin1Char('/'))) value = worktree + QLatin1Char('/') + value;
-  return Paths::canonical(value);
-}
-
-}  // namespace
-
 ExplorerPanelSync::ExplorerPanelSync(WorkspaceStore* workspace, WorktreeStore* worktrees, FileTreeStore* store,
-                                     ExplorerFileWatch* watch, QObject* parent)
-    : QObject(parent), workspace_(workspace), worktrees_(worktrees), store_(store), watch_(watch) {
+                                     QObject* parent)
+    : QObject(parent), workspace_(workspace), worktrees_(worktrees), store_(store) {
   connect(workspace_, &WorkspaceStore::workspacesChanged, this, &ExplorerPanelSync::scheduleCompare);
   connect(workspace_, &WorkspaceStore::activeIdChanged, this, &ExplorerPanelSync::scheduleCompare);
-  if (worktrees_) {
-    connect(worktrees_, &WorktreeStore::progressChanged, this, &ExplorerPanelSync::worktreesProgressed);
-    connect(store_, &FileTreeStore::gitStatusChanged, this, &ExplorerPanelSync::followInWorktreeRows);
-    checkedAt_ = worktrees_->checkedAt();
-  }
+  connect(worktrees_, &WorktreeStore::progressChanged, this, &ExplorerPanelSync::worktreesProgressed);
+  connect(worktrees_, &WorktreeStore::diskChanged, this, &ExplorerPanelSync::followDisk);
+  connect(store_, &FileTreeStore::gitStatusChanged, this, &ExplorerPanelSync::followInWorktreeRows);
+  checkedAt_ = worktrees_->checkedAt();
   last_ = take();
+  worktrees_->setFollowedFolders(last_.plainFolders);
 }
 
 ExplorerPanelSync::Snapshot ExplorerPanelSync::take() const {
@@ -51,6 +31,7 @@ ExplorerPanelSync::Snapshot ExplorerPanelSync::take() const {
   snapshot.selectedProjectId = active->selectedProjectId;
   snapshot.selectedWorktreePath = active->selectedWorktreePath;
   snapshot.showDotfiles = active->showDotfiles.value_or(false);
+  snapshot.plainFolders = plainFolders();
   return snapshot;
 }
 
@@ -65,6 +46,7 @@ void ExplorerPanelSync::compare() {
   const Snapshot now = take();
   const Snapshot before = last_;
   last_ = now;
+  worktrees_->setFollowedFolders(now.plainFolders);
   if (!onScreen_) return;
   if (now.selectedWorktreePath != before.selectedWorktreePath && now.selectedWorktreePath)
     readStatus(*now.selectedWorktreePath);
@@ -73,13 +55,9 @@ void ExplorerPanelSync::compare() {
     const qsizetype bar = key.indexOf(QLatin1Char('|'));
     if (bar > 0 && !before.expandedWorktreeKeys.contains(key)) readStatus(key.mid(bar + 1));
   }
-  if (now.expandedWorktreeKeys != before.expandedWorktreeKeys || now.explorerProjectId != before.explorerProjectId ||
-      now.selectedProjectId != before.selectedProjectId)
-    syncWatch();
 }
 
 void ExplorerPanelSync::worktreesProgressed() {
-  if (!worktrees_) return;
   const std::optional<QDateTime> checked = worktrees_->checkedAt();
   if (checked == checkedAt_) return;
   checkedAt_ = checked;
@@ -90,13 +68,9 @@ void ExplorerPanelSync::setOnScreen(bool onScreen) {
   if (onScreen == onScreen_) return;
   onScreen_ = onScreen;
   last_ = take();
-  if (!onScreen_) {
-    watch_->stop();
-    return;
-  }
+  if (!onScreen_) return;
   store_->invalidateAll();
   refreshExpanded();
-  syncWatch();
 }
 
 void ExplorerPanelSync::refreshExpanded() {
@@ -106,45 +80,20 @@ void ExplorerPanelSync::refreshExpanded() {
     for (const QString& path : workspace_->expandedWorktreePaths(project.id)) readStatus(path);
 }
 
-QStringList ExplorerPanelSync::expandedRoots() const {
+QStringList ExplorerPanelSync::plainFolders() const {
+  QStringList folders;
   const std::optional<AppWorkspace> active = workspace_->active();
-  if (!active) return {};
-  const std::optional<QString> projectId = workspace_->explorerProjectId(active->selectedProjectId);
-  if (!projectId) return {};
-  return workspace_->expandedWorktreePaths(*projectId);
+  if (!active) return folders;
+  for (const WorkspaceProject& project : active->projects)
+    if (project.isFolderOnly && !folders.contains(Paths::canonical(project.repoRoot)))
+      folders.append(Paths::canonical(project.repoRoot));
+  return folders;
 }
 
-QStringList ExplorerPanelSync::watchRoots() const {
-  QStringList roots = expandedRoots();
-  const QStringList expanded = roots;
-  for (const QString& root : expanded) {
-    const std::optional<QString> main = GitWorktrees::mainRootFromGitFile(root);
-    if (!main) continue;
-    bool mainOpen = false;
-    for (const QString& other : expanded) mainOpen = mainOpen || Paths::canonical(other) == *main;
-    if (mainOpen) continue;
-    if (const std::optional<QString> gitFolder = linkedGitFolder(root)) roots.append(*gitFolder);
-  }
-  return roots;
-}
-
-void ExplorerPanelSync::syncWatch() {
-  const QStringList expanded = expandedRoots();
-  if (expanded.isEmpty()) {
-    watch_->stop();
-    return;
-  }
-  FileTreeStore* store = store_;
-  watch_->onRefresh = [this, store, expanded](const QSet<QString>& directories) {
-    for (const QString& directory : directories) store->invalidate(Paths::canonical(directory));
-    for (const QString& root : expanded) {
-      readStatus(root);
-      // Measured at the same moment as the explorer's read: a row measured earlier for another
-      // reason must not keep a state the explorer's read then finds unchanged.
-      if (worktrees_ && !workspace_->isPlainFolderProject(root)) worktrees_->remeasure(root);
-    }
-  };
-  watch_->watch(watchRoots());
+void ExplorerPanelSync::followDisk(const QStringList& worktrees, const QSet<QString>& directories) {
+  if (!onScreen_) return;
+  for (const QString& directory : directories) store_->invalidate(Paths::canonical(directory));
+  for (const QString& worktree : worktrees) readStatus(worktree);
 }
 
 void ExplorerPanelSync::followInWorktreeRows(const QString& worktreeKey) {
@@ -164,9 +113,8 @@ void ExplorerPanelSync::refreshExplorerGitStatus() {
   const std::optional<AppWorkspace> active = workspace_->active();
   if (!active) return;
   store_->invalidateAll();
-  const QList<RepoGroup> repos = worktrees_ ? worktrees_->repos() : QList<RepoGroup>{};
+  const QList<RepoGroup> repos = worktrees_->repos();
   for (const WorkspaceProject& project : active->projects)
     for (const NavigatorWorktreeNode& node : NavigatorRowBuilder::worktrees(project, repos))
       if (!node.isFolder) store_->refreshGitStatus(node.path);
-  syncWatch();
 }

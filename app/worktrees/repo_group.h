@@ -19,6 +19,7 @@ struct RepoGroup {
     std::optional<bool> mergedIntoBase;    // absent for the main, detached and prunable rows
     bool byTool = false;                   // made by the agent's own tooling
     std::optional<QString> lastCommit;     // abbreviated hash and subject
+    bool followedLoosely = false;          // the watch asks git again at an interval, not at each change
     bool operator==(const Row&) const = default;
   };
 

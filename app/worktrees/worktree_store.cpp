@@ -88,6 +88,8 @@ void WorktreeStore::refresh(const QStringList& seeds, bool forcado) {
     if (loading_) return;
     if (ultimaCarga_ && ultimaCarga_->secsTo(clock_()) < kUnforcedPauseSeconds) return;
   }
+  seeds_ = seeds;
+  relistAgain_ = false;
   const bool missing = !GitWorktrees::isAvailable();
   if (missing != gitMissing_) {
     gitMissing_ = missing;
@@ -106,6 +108,39 @@ void WorktreeStore::refresh(const QStringList& seeds, bool forcado) {
     if (!paths.contains(path)) paths.append(path);
   GitWorktrees::offload(this, [paths] { return primeiroPasse(paths); },
                         [this, token](QList<RepoGroup> groups) { aplicar(std::move(groups), token); });
+}
+
+void WorktreeStore::takeDiskChanges(const QStringList& worktrees, const QSet<QString>& directories) {
+  for (const QString& worktree : worktrees) remeasure(worktree);
+  Q_EMIT diskChanged(worktrees, directories);
+}
+
+void WorktreeStore::relist() {
+  if (!ultimaCarga_ && !loading_) return;
+  if (loading_) {
+    relistAgain_ = true;
+    return;
+  }
+  refresh(seeds_, true);
+}
+
+void WorktreeStore::setFollowedFolders(const QStringList& folders) {
+  if (folders == followedFolders_) return;
+  followedFolders_ = folders;
+  Q_EMIT followedFoldersChanged();
+}
+
+void WorktreeStore::setLooselyFollowed(const QSet<QString>& worktrees) {
+  if (worktrees == looselyFollowed_) return;
+  looselyFollowed_ = worktrees;
+  bool changed = false;
+  for (RepoGroup& group : repos_)
+    for (RepoGroup::Row& row : group.worktrees) {
+      const bool loose = looselyFollowed_.contains(row.tree.path);
+      changed = changed || row.followedLoosely != loose;
+      row.followedLoosely = loose;
+    }
+  if (changed) Q_EMIT reposChanged();
 }
 
 void WorktreeStore::pin(const QString& path) {
@@ -174,6 +209,7 @@ void WorktreeStore::aplicar(QList<RepoGroup> groups, int token) {
       row.statusFailed = false;
       row.diskBytes.reset();
       row.mergedIntoBase.reset();
+      row.followedLoosely = looselyFollowed_.contains(row.tree.path);
       livePaths.append(row.tree.path);
     }
     ordenar(group.worktrees);
@@ -189,6 +225,8 @@ void WorktreeStore::aplicar(QList<RepoGroup> groups, int token) {
   ledger().prune(livePaths, listedRoots);
   segundoPasse(token);
   terceiroPasse(token);
+  // The disk changed again while git listed: what it answered may be older than the change.
+  if (relistAgain_) refresh(seeds_, true);
 }
 
 namespace {

@@ -2,6 +2,11 @@
 // and the pinned paths into repositories (pass 1), then fills in, repository by repository and
 // in the background, each worktree's status and merge state (pass 2) and size (pass 3). Every
 // field lives on the main thread; a newer refresh drops every result of an older one.
+//
+// It is also the one place the views that show the disk (the navigator's rows, Source Control,
+// the explorer) hear of outside changes: the one watch of the disk hands its batches in
+// (`takeDiskChanges`), the store measures the worktrees they touch and tells the file views
+// (`diskChanged`), and asks git for the list of worktrees again when that may have changed.
 #pragma once
 
 #include <QDateTime>
@@ -33,6 +38,20 @@ class WorktreeStore : public QObject {
   // `path` (links resolved), as pass 2 does, without a new listing; nothing for a path no row
   // holds. A later refresh drops the answer; two requests while one runs give one more measure.
   void remeasure(const QString& path);
+  // What the one watch of the disk saw: the listed worktrees and followed folders a batch
+  // concerns and the directories whose contents changed (none when only git's answer may have
+  // changed, as for a worktree asked again at an interval). Each worktree is measured again, then
+  // `diskChanged` tells the views that list files.
+  void takeDiskChanges(const QStringList& worktrees, const QSet<QString>& directories);
+  // Lists the worktrees again (a forced refresh with the latest refresh's seeds), once the listing
+  // under way, if any, has ended; nothing before a first refresh.
+  void relist();
+  // Plain folders shown beside the repositories: followed by the same watch, never asked of git.
+  void setFollowedFolders(const QStringList& folders);
+  const QStringList& followedFolders() const { return followedFolders_; }
+  // The worktrees the watch follows only by asking git again at an interval; their rows say so
+  // (`RepoGroup::Row::followedLoosely`).
+  void setLooselyFollowed(const QSet<QString>& worktrees);
   // Adds a path probed by every later refresh; removing one drops its group at once.
   void pin(const QString& path);
   void unpin(const QString& path);
@@ -62,6 +81,9 @@ class WorktreeStore : public QObject {
   void reposChanged();
   void progressChanged();  // loading, gitMissing, checkedAt, measuring or sizing
   void pinnedChanged();
+  void followedFoldersChanged();
+  // The disk changed under these worktrees (and folders), in these directories.
+  void diskChanged(const QStringList& worktrees, const QSet<QString>& directories);
 
  private:
   using StatusTable = QHash<QString, std::optional<GitStatus>>;
@@ -86,6 +108,10 @@ class WorktreeStore : public QObject {
   QSet<QString> remeasuring_;  // paths measured again right now
   QSet<QString> remeasureAgain_;  // paths asked for again while their measure ran
   QStringList pinned_;
+  QStringList seeds_;  // of the latest refresh
+  bool relistAgain_ = false;
+  QStringList followedFolders_;
+  QSet<QString> looselyFollowed_;
   int geracao_ = 0;
   std::optional<QDateTime> ultimaCarga_;
   WorktreeLedger* ledger_ = nullptr;

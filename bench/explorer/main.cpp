@@ -1,7 +1,8 @@
 // The explorer under load, in a scratch repository:
-//   - a burst of 2,000 file writes spread over 3 s under an open worktree: the deliveries (at most
-//     one per 0.5 s batch, plus one) and the main-thread time of each delivery's handler against
-//     the store's own invalidation of the same folders, measured in the same run;
+//   - a burst of 2,000 file writes spread over 3 s under a worktree: the deliveries of the one
+//     watch (at most one per 0.5 s batch, plus one) and the main-thread time the panel's handling
+//     of each takes beyond the store's own invalidation of the same folders, measured in the same
+//     run;
 //   - opening a folder of 20,000 entries: the time to the first paint of the list against the
 //     bare listing of that folder (target: at most 2x);
 //   - scrolling that list from top to bottom: the longest frame (target: under 16 ms) and the
@@ -19,7 +20,7 @@
 #include <vector>
 
 #include "kit/paths.h"
-#include "scm/explorer_file_watch.h"
+#include "navigation/model/worktree_row_watch.h"
 #include "scm/explorer_panel_sync.h"
 #include "scm/explorer_rows.h"
 #include "scm/file_tree_loader.h"
@@ -65,30 +66,36 @@ AppWorkspace workspaceFor(const QString& root) {
 }
 
 void burst(const QString& root, WorkspaceStore& workspaces, WorktreeStore& worktrees) {
+  worktrees.refresh({root}, true);
+  while (!worktrees.checkedAt()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   FileTreeStore store;
-  ExplorerFileWatch watch;
-  ExplorerPanelSync sync(&workspaces, &worktrees, &store, &watch);
-  bool ready = false;
-  QObject::connect(&watch, &ExplorerFileWatch::watchReady, [&ready] { ready = true; });
-  sync.setOnScreen(true);
-  while (!ready) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  spin(1500);
   std::vector<double> handlerMs, baselineMs;
   int deliveries = 0;
-  const auto installed = watch.onRefresh;
-  watch.onRefresh = [&](const QSet<QString>& directories) {
+  QElapsedTimer clock;
+  // Connected before and after the panel's own handler, which runs between them.
+  QObject::connect(&worktrees, &WorktreeStore::diskChanged, [&](const QStringList&, const QSet<QString>& directories) {
     ++deliveries;
-    for (const QString& dir : directories) store.children(dir, false);  // a listing for the handler to drop
+    for (const QString& dir : directories) store.children(Paths::canonical(dir), false);
     QElapsedTimer baseline;
     baseline.start();
     for (const QString& dir : directories) store.invalidate(Paths::canonical(dir));
     baselineMs.push_back(baseline.nsecsElapsed() / 1e6);
-    for (const QString& dir : directories) store.children(dir, false);
-    QElapsedTimer clock;
+    for (const QString& dir : directories) store.children(Paths::canonical(dir), false);
     clock.start();
-    installed(directories);
-    handlerMs.push_back(clock.nsecsElapsed() / 1e6);
-  };
+  });
+  ExplorerPanelSync sync(&workspaces, &worktrees, &store);
+  QObject::connect(&worktrees, &WorktreeStore::diskChanged,
+                   [&] { handlerMs.push_back(clock.nsecsElapsed() / 1e6); });
+  WorktreeRowWatch watch(&worktrees);
+  bool ready = false;
+  QObject::connect(&watch, &WorktreeRowWatch::watchReady, [&ready] { ready = true; });
+  sync.setOnScreen(true);
+  watch.setOnScreen(true);
+  while (!ready) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  spin(1500);
+  deliveries = 0;
+  handlerMs.clear();
+  baselineMs.clear();
   std::thread writer([root] {
     for (int i = 0; i < 2000; ++i) {
       QFile file(root + QStringLiteral("/src/f%1").arg(i % 50 + 1));
@@ -98,12 +105,12 @@ void burst(const QString& root, WorkspaceStore& workspaces, WorktreeStore& workt
   });
   QElapsedTimer span;
   span.start();
-  while (span.elapsed() < 3000 || !watch.pending().isEmpty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (span.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   writer.join();
   spin(1500);
   const qint64 seconds = span.elapsed();
   double worst = 0, worstBaseline = 0;
-  for (size_t i = 0; i < handlerMs.size(); ++i) {
+  for (size_t i = 0; i < std::min(handlerMs.size(), baselineMs.size()); ++i) {
     worst = std::max(worst, handlerMs[i] - baselineMs[i]);
     worstBaseline = std::max(worstBaseline, baselineMs[i]);
   }

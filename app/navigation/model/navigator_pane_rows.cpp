@@ -74,6 +74,7 @@ NavigatorRow worktreeRow(const WorkspaceProject& project, const NavigatorWorktre
   row.unpushed = node.unpushed;
   row.unpulled = node.unpulled;
   row.hasUpstream = node.hasUpstream;
+  row.followedLoosely = node.followedLoosely;
   row.childCount = sessionCount;
   row.isSelected = selected && !workspace.focusedSessionId;
   return row;

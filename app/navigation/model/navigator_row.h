@@ -35,6 +35,7 @@ struct NavigatorRow {
   std::optional<std::int64_t> unpushed;
   std::optional<std::int64_t> unpulled;
   bool hasUpstream = false;
+  bool followedLoosely = false;  // a worktree row whose changes are seen at an interval only
   bool isMuted = false;
   std::int64_t childCount = 0;  // hidden (collapsed) children count too
   bool isSelected = false;

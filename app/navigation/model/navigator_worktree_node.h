@@ -28,6 +28,7 @@ struct NavigatorWorktreeNode {
   std::optional<std::int64_t> unpushed;
   std::optional<std::int64_t> unpulled;
   bool hasUpstream = false;
+  bool followedLoosely = false;  // the store's row: git asked again at an interval, not at each change
   QList<NavigatorSessionChild> sessions;  // left empty by the builder, for consumers to attach
 
   bool operator==(const NavigatorWorktreeNode&) const = default;

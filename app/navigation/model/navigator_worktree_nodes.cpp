@@ -37,6 +37,7 @@ NavigatorWorktreeNode nodeOf(const RepoGroup::Row& row, bool hasSession) {
   node.isPrimary = row.tree.isMain;
   node.isOrphan = row.tree.prunable.has_value();
   node.integration = WorktreeIntegrationResolver::resolve(row, hasSession);
+  node.followedLoosely = row.followedLoosely;
   if (row.origin) node.integrationBase = row.origin->base;
   else if (row.status) node.integrationBase = row.status->upstream;
   if (row.status) {

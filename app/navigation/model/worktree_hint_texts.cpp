@@ -81,6 +81,7 @@ QString WorktreeHintTexts::hint(const NavigatorRow& row) {
   if (row.integration) lines << integrationLine(*row.integration, row.integrationBase);
   lines << syncLines(row);
   if (row.isOrphan && !isKind(row, IntegrationKind::orphan)) lines << localized(QStringLiteral("Navigator Orphan Hint"));
+  if (row.followedLoosely) lines << localized(QStringLiteral("Navigator Worktree Followed Loosely Hint"));
   return lines.join(QLatin1Char('\n'));
 }
 

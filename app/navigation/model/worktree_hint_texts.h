@@ -1,5 +1,6 @@
 // What a worktree row of the navigator says about itself: its hover hint (branch, integration
-// into the base, standing against the base and the upstream, uncommitted changes, a lost folder)
+// into the base, standing against the base and the upstream, uncommitted changes, a lost folder,
+// changes seen at an interval only)
 // and, for the primary worktree, its count of uncommitted changes as trailing text. Pure
 // functions of one row and the interface's texts.
 #pragma once

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSet>
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -22,6 +23,7 @@
 
 #include "kit/debug_log.h"
 #include "kit/text/native_name.h"
+#include "platform/inotify/watch_budget.h"
 
 namespace {
 
@@ -126,52 +128,119 @@ class RecursiveWatcher::Worker {
     }
   }
 
+  // Plans the watches of every root anew, so that each keeps its share of the budget: a root's
+  // folders are listed (its own folder, its git folder, then the rest breadth first), the budget
+  // is shared among them, and each root watches the first folders of its list that its share
+  // covers. Watches that no plan keeps go; a watch already held is kept as it is.
   void applyRoots(const QStringList& roots) {
-    const QStringList before = roots_;
     roots_ = roots;
-    // Watches under no remaining root go; a nested root keeps what its parent root still covers.
-    const QList<int> descriptors = pathOf_.keys();
-    for (int wd : descriptors) {
-      const QString path = pathOf_.value(wd);
-      bool kept = false;
-      for (const QString& root : roots_)
-        if (isWithin(path, root)) kept = true;
-      if (!kept) forget(wd, true);
-    }
-    limitReported_ = false;
+    QList<QStringList> lists;
+    QList<WatchBudget::Need> needs;
+    QStringList planned;
     for (const QString& root : roots_) {
-      if (before.contains(root)) continue;
       if (options_.skipRoot && options_.skipRoot(root)) continue;
-      walk(root, root, false);
+      int head = 0;
+      lists.append(listFolders(root, head));
+      needs.append({head, int(lists.last().size()) - head});
+      planned.append(root);
     }
+    const QList<int> shares = WatchBudget::shares(needs, options_.maxDirectories);
+    QSet<QString> keep;
+    for (qsizetype i = 0; i < lists.size(); ++i)
+      for (qsizetype j = 0; j < std::min<qsizetype>(shares[i], lists[i].size()); ++j) keep.insert(lists[i][j]);
+    const QList<int> descriptors = pathOf_.keys();
+    for (int wd : descriptors)
+      if (!keep.contains(pathOf_.value(wd))) dropWatch(wd);
+    share_.clear();
+    partial_.clear();
+    // Every root's head first, then the rest: a kernel limit met on the way spares the heads.
+    for (const bool heads : {true, false})
+      for (qsizetype i = 0; i < lists.size(); ++i) {
+        const QString& root = planned[i];
+        share_.insert(root, shares[i]);
+        const qsizetype from = heads ? 0 : needs[i].head;
+        const qsizetype to = std::min<qsizetype>(heads ? needs[i].head : lists[i].size(), shares[i]);
+        for (qsizetype j = from; j < to && !partial_.contains(root); ++j)
+          if (addWatch(lists[i][j], j == 0) == Added::kernelFull) markPartial(root);
+        if (!heads && WatchBudget::isPartial(needs[i], shares[i])) markPartial(root);
+      }
+    recount();
+    tellPartialRoots();
   }
 
-  // Watches `folder` and every directory below it that is not skipped; with `report`, the files
-  // met are recorded as created (a directory that arrived after its parent was watched).
-  void walk(const QString& folder, const QString& root, bool report) {
-    if (!addWatch(folder, folder == root)) return;
+  // The folders below `root` that a watch would enter, the root first, then its git folder, then
+  // the rest breadth first; `head` is set to the count of the first two parts. The list stops one
+  // past the whole budget, which no root can exceed: a longer tree is told by its length.
+  QStringList listFolders(const QString& root, int& head) const {
+    const qsizetype most = qsizetype(options_.maxDirectories) + 1;
+    QStringList order{root};
+    QStringList rest;
+    for (const QString& sub : subfolders(root, root)) {
+      if (sub.endsWith(QLatin1String("/.git"))) order.append(sub);
+      else rest.append(sub);
+    }
+    for (qsizetype i = 1; i < order.size() && order.size() < most; ++i) order += subfolders(order[i], root);
+    if (order.size() > most) order.resize(most);
+    head = int(order.size());
+    for (qsizetype i = 0; i < rest.size() && order.size() < most; ++i) {
+      order.append(rest[i]);
+      rest += subfolders(rest[i], root);
+    }
+    if (order.size() > most) order.resize(most);
+    return order;
+  }
+
+  QStringList subfolders(const QString& folder, const QString& root) const {
+    QStringList found;
     DIR* dir = ::opendir(NativeName::encode(folder).constData());
-    if (!dir) return;
-    QStringList subfolders;
+    if (!dir) return found;
     while (dirent* entry = ::readdir(dir)) {
       const QByteArray raw(entry->d_name);
       if (raw == "." || raw == "..") continue;
+      if (typeOf(dir, entry) != DT_DIR) continue;
       const QString name = NativeName::decode(raw);
-      unsigned char type = entry->d_type;
-      if (type == DT_UNKNOWN) {
-        struct stat st{};
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
-      }
-      if (type == DT_DIR) {
-        const QString sub = joinedPath(folder, name);
-        if (!skipped(name, sub, root)) subfolders.append(sub);
-      } else if (type == DT_REG && report) {
-        pending_.append(joinedPath(folder, name));
-      }
+      const QString sub = joinedPath(folder, name);
+      if (!skipped(name, sub, root)) found.append(sub);
     }
     ::closedir(dir);
-    for (const QString& sub : subfolders) walk(sub, root, report);
+    return found;
+  }
+
+  static unsigned char typeOf(DIR* dir, const dirent* entry) {
+    if (entry->d_type != DT_UNKNOWN) return entry->d_type;
+    struct stat st{};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
+    return S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+  }
+
+  // Watches a directory that arrived after its parent was watched, and every directory below it,
+  // within its root's share; the files met are recorded as created.
+  void walk(const QString& folder, const QString& root) {
+    if (partial_.contains(root)) return;
+    if (pathOf_.size() >= options_.maxDirectories || countOf_.value(root) >= share_.value(root)) {
+      markPartial(root);
+      tellPartialRoots();
+      return;
+    }
+    if (addWatch(folder, false) == Added::kernelFull) {
+      markPartial(root);
+      tellPartialRoots();
+      return;
+    }
+    DIR* dir = ::opendir(NativeName::encode(folder).constData());
+    if (!dir) return;
+    QStringList below;
+    while (dirent* entry = ::readdir(dir)) {
+      const QByteArray raw(entry->d_name);
+      if (raw == "." || raw == "..") continue;
+      const unsigned char type = typeOf(dir, entry);
+      const QString name = NativeName::decode(raw);
+      const QString sub = joinedPath(folder, name);
+      if (type == DT_DIR && !skipped(name, sub, root)) below.append(sub);
+      else if (type == DT_REG) pending_.append(sub);
+    }
+    ::closedir(dir);
+    for (const QString& sub : below) walk(sub, root);
   }
 
   bool skipped(const QString& name, const QString& path, const QString& root) const {
@@ -187,40 +256,73 @@ class RecursiveWatcher::Worker {
     return best;
   }
 
-  bool addWatch(const QString& folder, bool isRoot) {
-    if (limitReported_) return false;
-    if (pathOf_.size() >= options_.maxDirectories) {
-      reportLimit(QStringLiteral("file_activity_watch_limit"));
-      return false;
-    }
+  enum class Added { yes, refused, kernelFull };
+
+  Added addWatch(const QString& folder, bool isRoot) {
     const uint32_t events = options_.events == Events::itemChanges ? kWatchMask | IN_DELETE : kWatchMask;
     const uint32_t mask = events | (isRoot ? 0u : uint32_t(IN_ONLYDIR | IN_DONT_FOLLOW));
     const int wd = ::inotify_add_watch(fd_, NativeName::encode(folder).constData(), mask);
-    if (wd < 0) {
-      if (errno == ENOSPC) reportLimit(QStringLiteral("file_activity_watch_limit"));
-      return false;
-    }
+    if (wd < 0) return errno == ENOSPC ? Added::kernelFull : Added::refused;
     // The same directory reached under a second name keeps its first one.
     if (!pathOf_.contains(wd)) {
       pathOf_.insert(wd, folder);
+      countOf_[rootOf(folder)] += 1;
       owner_->watchCount_.store(int(pathOf_.size()));
     }
-    return true;
+    return Added::yes;
   }
 
-  void reportLimit(const QString& event) {
-    if (event == u"file_activity_watch_limit") {
-      if (limitReported_) return;
-      limitReported_ = true;
-    }
-    DebugLog::event(event, {{QStringLiteral("roots"), QString::number(roots_.size())}});
+  // A root left without a watch on every folder it has: said once per root and plan.
+  void markPartial(const QString& root) {
+    if (partial_.contains(root)) return;
+    if (partial_.isEmpty()) DebugLog::event(QStringLiteral("file_activity_watch_limit"),
+                                            {{QStringLiteral("roots"), QString::number(roots_.size())},
+                                             {QStringLiteral("root"), root}});
+    partial_.insert(root);
+  }
+
+  void tellPartialRoots() {
+    QStringList partial(partial_.cbegin(), partial_.cend());
+    std::sort(partial.begin(), partial.end());
+    if (partial == toldPartial_) return;
+    toldPartial_ = partial;
+    QPointer<RecursiveWatcher> owner(owner_);
+    QMetaObject::invokeMethod(owner_, [owner, partial] {
+      if (!owner) return;
+      owner->partialRoots_ = partial;
+      Q_EMIT owner->partialRootsChanged();
+    }, Qt::QueuedConnection);
+  }
+
+  void reportOverflow() {
+    DebugLog::event(QStringLiteral("file_activity_overflow"), {{QStringLiteral("roots"), QString::number(roots_.size())}});
+  }
+
+  void recount() {
+    countOf_.clear();
+    for (const QString& folder : std::as_const(pathOf_)) countOf_[rootOf(folder)] += 1;
+    owner_->watchCount_.store(int(pathOf_.size()));
+  }
+
+  void dropWatch(int wd) {
+    const QString folder = pathOf_.take(wd);
+    ::inotify_rm_watch(fd_, wd);
+    uncount(folder);
+  }
+
+  void uncount(const QString& folder) {
+    if (folder.isEmpty()) return;
+    const QString root = rootOf(folder);
+    auto it = countOf_.find(root);
+    if (it != countOf_.end() && --*it <= 0) countOf_.erase(it);
+    owner_->watchCount_.store(int(pathOf_.size()));
   }
 
   // Drops the watch and, for a folder that went away, every watch below it.
   void forget(int wd, bool removeFromKernel) {
     const QString folder = pathOf_.take(wd);
     if (removeFromKernel) ::inotify_rm_watch(fd_, wd);
-    owner_->watchCount_.store(int(pathOf_.size()));
+    uncount(folder);
     if (folder.isEmpty()) return;
     forgetBelow(folder);
   }
@@ -228,11 +330,7 @@ class RecursiveWatcher::Worker {
   void forgetBelow(const QString& folder) {
     const QList<int> descriptors = pathOf_.keys();
     for (int other : descriptors)
-      if (isWithin(pathOf_.value(other), folder) && pathOf_.value(other) != folder) {
-        pathOf_.remove(other);
-        ::inotify_rm_watch(fd_, other);
-      }
-    owner_->watchCount_.store(int(pathOf_.size()));
+      if (isWithin(pathOf_.value(other), folder) && pathOf_.value(other) != folder) dropWatch(other);
   }
 
   void forgetFolder(const QString& folder) {
@@ -256,7 +354,7 @@ class RecursiveWatcher::Worker {
 
   void handle(const inotify_event& event) {
     if (event.mask & IN_Q_OVERFLOW) {
-      reportLimit(QStringLiteral("file_activity_overflow"));
+      reportOverflow();
       return;
     }
     if (event.mask & IN_IGNORED) {
@@ -279,10 +377,7 @@ class RecursiveWatcher::Worker {
         forgetFolder(path);
       } else if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
         const QString root = rootOf(folder);
-        if (!skipped(name, path, root)) {
-          limitReported_ = false;
-          walk(path, root, true);
-        }
+        if (!skipped(name, path, root)) walk(path, root);
       }
       if (items && (event.mask & kItemEvents)) pending_.append(path);
       return;
@@ -317,7 +412,10 @@ class RecursiveWatcher::Worker {
   QHash<int, QString> pathOf_;  // watch descriptor -> directory path
   QStringList pending_;
   SteadyClock::time_point lastDelivery_{};
-  bool limitReported_ = false;
+  QHash<QString, int> share_;    // root -> folders it may watch
+  QHash<QString, int> countOf_;  // root -> folders it watches (each folder counted for its innermost root)
+  QSet<QString> partial_;        // roots with folders left unwatched
+  QStringList toldPartial_;
 };
 
 RecursiveWatcher::RecursiveWatcher(Options options, QObject* parent) : QObject(parent) {

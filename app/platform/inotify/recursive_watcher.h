@@ -5,6 +5,10 @@
 // every item change, in batches handed to the main thread: the first event after a quiet period
 // at once, later ones every `latencyMs`.
 //
+// The budget of watches (`Options::maxDirectories`) is shared among the roots (`WatchBudget`), so
+// one big tree cannot take the others' watches; a root left with folders unwatched, by the budget
+// or by the kernel's own limit, is named in `partialRoots`.
+//
 // Event paths are the root string as given plus the names below it (decoded with NativeName, so
 // a name that is not UTF-8 keeps its bytes), never canonicalised.
 #pragma once
@@ -23,7 +27,7 @@ class RecursiveWatcher : public QObject {
     itemChanges,  // files and folders created, deleted, moved in or out, or modified
   };
   struct Options {
-    int maxDirectories = 16384;  // watches across all roots; the walk stops there
+    int maxDirectories = 16384;  // watches across all roots, shared among them
     int latencyMs = 500;
     Events events = Events::fileWrites;
     // A directory of this name is never entered (called on the watcher thread).
@@ -46,6 +50,9 @@ class RecursiveWatcher : public QObject {
   int descriptor() const;
   // Directories watched right now (any thread).
   int watchCount() const { return watchCount_.load(); }
+  // The roots with folders left unwatched, sorted (main thread; as of the latest
+  // `partialRootsChanged`).
+  const QStringList& partialRoots() const { return partialRoots_; }
 
   // One batch of written file paths, in event order, duplicates kept. Main thread.
   std::function<void(const QStringList& paths)> onBatch;
@@ -53,9 +60,13 @@ class RecursiveWatcher : public QObject {
  Q_SIGNALS:
   // A `setRoots` call's walk has ended: writes from now on under its roots are seen.
   void rootsApplied();
+  // `partialRoots` changed: told before the `rootsApplied` of the walk that changed it, or when a
+  // folder made later found its root's share spent.
+  void partialRootsChanged();
 
  private:
   class Worker;
   std::unique_ptr<Worker> worker_;
   std::atomic<int> watchCount_{0};
+  QStringList partialRoots_;
 };

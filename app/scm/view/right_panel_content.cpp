@@ -3,7 +3,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "scm/explorer_file_watch.h"
 #include "scm/explorer_panel_sync.h"
 #include "scm/file_tree_store.h"
 #include "scm/source_control_panel_model.h"
@@ -13,8 +12,8 @@
 
 RightPanelContent::RightPanelContent(WorkspaceStore* workspace, WorktreeStore* worktrees, CardRegistry* cards,
                                      LiveMatching* live, QWidget* parent)
-    : QWidget(parent), workspace_(workspace), store_(new FileTreeStore(this)), watch_(new ExplorerFileWatch(this)),
-      sync_(new ExplorerPanelSync(workspace, worktrees, store_, watch_, this)) {
+    : QWidget(parent), workspace_(workspace), store_(new FileTreeStore(this)),
+      sync_(new ExplorerPanelSync(workspace, worktrees, store_, this)) {
   setObjectName(QStringLiteral("rightPanelContent"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -30,11 +29,8 @@ RightPanelContent::RightPanelContent(WorkspaceStore* workspace, WorktreeStore* w
   followRoute();
 }
 
-// The views go before the store and the watch they read.
-RightPanelContent::~RightPanelContent() {
-  delete stack_;
-  watch_->stop();
-}
+// The views go before the store they read.
+RightPanelContent::~RightPanelContent() { delete stack_; }
 
 RightPanelRoute RightPanelContent::shownRoute() const {
   return stack_->currentWidget() == sourceControl_ ? RightPanelRoute::sourceControl : RightPanelRoute::explorer;

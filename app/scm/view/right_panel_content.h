@@ -1,8 +1,8 @@
 // What the right panel shows: the explorer or the source-control tab, whichever route the active
 // workspace stores, both made once and kept, over one `FileTreeStore` they share (so listings and
-// statuses survive a switch) and one `ExplorerFileWatch` that `ExplorerPanelSync` keeps pointed
-// at the explorer project's open worktrees while the panel is on screen. It owns all of them and
-// lives as long as the panel. Main thread.
+// statuses survive a switch), which `ExplorerPanelSync` keeps current from the worktree store's one
+// watch of the disk while the panel is on screen. It owns all of them and lives as long as the
+// panel. Main thread.
 #pragma once
 
 #include <QWidget>
@@ -11,7 +11,6 @@
 
 class CardFocus;
 class CardRegistry;
-class ExplorerFileWatch;
 class ExplorerPanelSync;
 class FileTreeStore;
 class LiveMatching;
@@ -35,7 +34,6 @@ class RightPanelContent : public QWidget {
 
   RightPanelRoute shownRoute() const;
   FileTreeStore* store() const { return store_; }
-  ExplorerFileWatch* watch() const { return watch_; }
   ExplorerPanelSync* sync() const { return sync_; }
   ProjectExplorerView* explorer() const { return explorer_; }
   SourceControlPanel* sourceControl() const { return sourceControl_; }
@@ -45,7 +43,6 @@ class RightPanelContent : public QWidget {
 
   WorkspaceStore* workspace_;
   FileTreeStore* store_;
-  ExplorerFileWatch* watch_;
   ExplorerPanelSync* sync_;
   QStackedWidget* stack_;
   ProjectExplorerView* explorer_;

@@ -61,6 +61,7 @@ void panel(const SourceControlPanel& panel) {
     fields.append({QStringLiteral("row:") + name, centreOf(row->pathButton())});
     const QPoint badge = row->mapToGlobal(row->badgeRect().center());
     fields.append({QStringLiteral("badge:") + name, QStringLiteral("%1,%2").arg(badge.x()).arg(badge.y())});
+    fields.append({QStringLiteral("area:") + name, SourceControlAreas::rawValue(row->area())});
   }
   const SourceControlHeader* header = panel.header();
   const SourceControlCommitBar* bar = panel.commitBar();

@@ -11,8 +11,8 @@ class SourceControlPanel;
 namespace SourceControlEventLog {
 
 // "source_control_panel": the centres of the shown rows' paths ("row:<path>") and badges
-// ("badge:<path>"), and of the header's
-// and commit bar's buttons and the selection toolbar's icons that are shown.
+// ("badge:<path>"), each row's section ("area:<path>", as `SourceControlAreas::rawValue`), and of
+// the header's and commit bar's buttons and the selection toolbar's icons that are shown.
 void panel(const SourceControlPanel& panel);
 // "source_control_sheet": the sheet's object name, title, state, painted rows and close button.
 void sheet(const QDialog& sheet);

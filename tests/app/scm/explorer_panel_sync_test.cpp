@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "kit/text/native_name.h"
 #include "kit/paths.h"
-#include "scm/explorer_file_watch.h"
+#include "navigation/model/worktree_row_watch.h"
 #include "scm/file_tree_store.h"
 #include "scm_repo_fixture.h"
 #include "support/test_env.h"
@@ -17,7 +18,8 @@
 namespace {
 
 // A repository with a committed src/a.txt, an ignored node_modules and an untracked b.txt, shown
-// as the one project of the active workspace, and the panel's sync over the real stores.
+// as the one project of the active workspace beside a plain folder, the panel's sync over the
+// real stores, and the one watch of the disk over the worktree store.
 class PanelSync : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,11 +42,26 @@ class PanelSync : public ::testing::Test {
     if (!workspaces.isWorktreeExpanded(project, path)) workspaces.toggleWorktreeExpanded(project, path);
   }
 
-  int statusRuns() const { return wrapper.runsWith(QStringLiteral("status")); }
+  // The panel's own status reads (the worktree store's measures also ask for ignored files).
+  int statusRuns() const {
+    return wrapper.runsWith(QStringLiteral("status")) - wrapper.runsWith(QStringLiteral("--ignored=matching"));
+  }
+
+  // Lists the worktrees and puts the panel (and the watch, unless told not to) on screen, and
+  // waits for them.
+  void onScreen(bool watching = true) {
+    worktrees.refresh({repo}, true);
+    ASSERT_TRUE(scmtest::eventually([&] { return worktrees.checkedAt().has_value() && worktrees.measuring().isEmpty(); }));
+    sync.setOnScreen(true);
+    watch.setOnScreen(watching);
+    quiet();
+  }
 
   // Waits for the reads under way and the watch's walk to end.
   void quiet() {
-    ASSERT_TRUE(scmtest::eventually([&] { return store.loadingGit().isEmpty() && (!watch.watching() || ready); }));
+    ASSERT_TRUE(scmtest::eventually([&] {
+      return store.loadingGit().isEmpty() && (watch.descriptor() < 0 || ready) && worktrees.measuring().isEmpty();
+    }));
   }
 
   void sh(const QByteArray& script) {
@@ -64,19 +81,18 @@ class PanelSync : public ::testing::Test {
   WorkspaceStore workspaces{testenv::home() + QStringLiteral("/panel-sync-workspaces.json")};
   WorktreeStore worktrees;
   FileTreeStore store;
-  ExplorerFileWatch watch;
-  ExplorerPanelSync sync{&workspaces, &worktrees, &store, &watch};
+  ExplorerPanelSync sync{&workspaces, &worktrees, &store};
+  WorktreeRowWatch watch{&worktrees};
   bool ready = false;
-  QMetaObject::Connection readyConnection = QObject::connect(&watch, &ExplorerFileWatch::watchReady, [this] { ready = true; });
+  QMetaObject::Connection readyConnection = QObject::connect(&watch, &WorktreeRowWatch::watchReady, [this] { ready = true; });
 };
 
 }  // namespace
 
 TEST_F(PanelSync, ASaveReadsTheStatusOnceAndACommitInGitClearsTheBadge) {
   expand(repo);
-  sync.setOnScreen(true);
-  EXPECT_EQ(watch.roots(), QStringList{repo});
-  quiet();
+  onScreen();
+  EXPECT_TRUE(watch.roots().contains(repo));
   ASSERT_EQ(badge(QStringLiteral("b.txt")), QChar(u'U'));
   const int atRest = statusRuns();
   sh("touch node_modules/x/i.js");
@@ -101,40 +117,65 @@ TEST_F(PanelSync, ASaveReadsTheStatusOnceAndACommitInGitClearsTheBadge) {
   EXPECT_TRUE(scmtest::eventually([&] { return store.statusMap(repo) && !badge(QStringLiteral("src/a.txt")); }));
 }
 
-TEST_F(PanelSync, TheWatchFollowsTheOpenSectionsOfTheExplorerProjectOnlyWhileOnScreen) {
-  sync.setOnScreen(true);
-  EXPECT_FALSE(watch.watching()) << "no open section";
-  expand(repo);
-  EXPECT_TRUE(scmtest::eventually([&] { return watch.roots() == QStringList{repo}; }));
+// With every section closed, what an outside hand does to the worktree reaches the panel's
+// status (Source Control's list and the section header's count), and the header's count agrees
+// with the navigator's row.
+TEST_F(PanelSync, WithEverySectionClosedOutsideChangesReachThePanelAndItsCountAgreesWithTheRow) {
+  onScreen();
+  const auto record = [&](const char* relative) -> const GitFileStatus* {
+    const GitStatusMap* map = store.statusMap(repo);
+    return map ? map->find(QString::fromLatin1(relative)) : nullptr;
+  };
+  const auto rowDirty = [&]() -> int {
+    for (const RepoGroup& group : worktrees.repos())
+      for (const RepoGroup::Row& row : group.worktrees)
+        if (Paths::canonical(row.tree.path) == repo && row.status) return int(row.status->dirty);
+    return -1;
+  };
+  struct Case {
+    const char* name;
+    QByteArray script;
+    std::function<bool()> shown;
+  };
+  const Case cases[] = {
+      {"a new file", "printf n > new1.txt", [&] { return record("new1.txt") && record("new1.txt")->badge() == QChar(u'U'); }},
+      {"git add", "git add new1.txt", [&] { return record("new1.txt") && record("new1.txt")->index == u'A'; }},
+      {"git reset", "git reset -q", [&] { return record("new1.txt") && record("new1.txt")->index != u'A'; }},
+      {"an agent's write", "printf w >> src/a.txt", [&] { return record("src/a.txt") != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    QElapsedTimer clock;
+    clock.start();
+    sh(c.script);
+    EXPECT_TRUE(scmtest::eventually(c.shown)) << c.name;
+    std::printf("%s shown after %lld ms\n", c.name, static_cast<long long>(clock.elapsed()));
+    EXPECT_TRUE(scmtest::eventually([&] { return store.dirtyCount(repo) == rowDirty(); }))
+        << c.name << ": panel " << store.dirtyCount(repo) << ", row " << rowDirty();
+  }
+}
 
-  const QString other = repos.path(QStringLiteral("other"));
-  QDir().mkpath(other);
-  expand(other, QStringLiteral("Q"));
-  workspaces.setExplorerProject(QStringLiteral("Q"));
-  EXPECT_TRUE(scmtest::eventually([&] { return watch.roots() == QStringList{Paths::canonical(other)}; }));
-
+TEST_F(PanelSync, ThePanelFollowsTheDiskOnlyWhileOnScreen) {
+  onScreen();
   sync.setOnScreen(false);
-  EXPECT_FALSE(watch.watching());
-  workspaces.setExplorerProject(QStringLiteral("P"));
-  ASSERT_TRUE(testenv::waitUntil([&] { return workspaces.active()->explorerProjectId == QStringLiteral("P"); }));
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(watch.watching()) << "off screen nothing is re-pointed";
-
+  const int away = statusRuns();
+  sh("printf x > while-away.txt");
+  EXPECT_FALSE(testenv::waitUntil([&] { return statusRuns() > away; }, std::chrono::milliseconds(1500)))
+      << "off screen the panel reads nothing";
+  expand(repo);
   store.children(repo, false);
   ASSERT_FALSE(store.dirCache().isEmpty());
   quiet();
   const int before = statusRuns();
   sync.setOnScreen(true);
   EXPECT_TRUE(store.dirCache().isEmpty()) << "back on screen every listing is dropped";
-  EXPECT_EQ(watch.roots(), QStringList{repo});
   EXPECT_TRUE(scmtest::eventually([&] { return statusRuns() >= before + 1; }));
   quiet();
   EXPECT_EQ(statusRuns(), before + 1) << "one read for each open section of every project but the plain folder";
 }
 
+// What the user does, the watch aside.
 TEST_F(PanelSync, ANewSelectionAndANewlyOpenedSectionEachReadTheirWorktreeOnce) {
-  sync.setOnScreen(true);
-  quiet();
+  onScreen(false);
   int before = statusRuns();
   workspaces.selectWorktree(repo, QStringLiteral("P"));
   EXPECT_TRUE(scmtest::eventually([&] { return statusRuns() == before + 1 && store.loadingGit().isEmpty(); }));
@@ -149,21 +190,13 @@ TEST_F(PanelSync, ANewSelectionAndANewlyOpenedSectionEachReadTheirWorktreeOnce) 
   EXPECT_EQ(statusRuns(), before);
 }
 
-TEST_F(PanelSync, ALinkedWorktreeWithItsMainClosedIsWatchedThroughItsGitFolder) {
+TEST_F(PanelSync, AStageInALinkedWorktreeReachesThePanelWithEverySectionClosed) {
   const QString linked = repos.path(QStringLiteral("linked"));
   scmtest::git(repo, {"worktree", "add", "-q", "-b", "side", NativeName::encode(linked)});
   const QString linkedRoot = Paths::canonical(linked);
-  const QString gitFolder = repo + QStringLiteral("/.git/worktrees/linked");
-  expand(linkedRoot);
-  EXPECT_EQ(sync.watchRoots(), (QStringList{linkedRoot, gitFolder}));
-  expand(repo);
-  EXPECT_EQ(sync.watchRoots(), (QStringList{linkedRoot, repo})) << "the main worktree's watch covers it";
-  workspaces.toggleWorktreeExpanded(QStringLiteral("P"), repo);
-
-  sync.setOnScreen(true);
-  quiet();
+  onScreen();
   const int before = statusRuns();
-  // Staging from a terminal changes only the linked worktree's index.
+  // Staging from a terminal changes only the linked worktree's index, in the main git folder.
   scmtest::writeBytes(NativeName::encode(linkedRoot) + "/src/a.txt", "staged\n");
   scmtest::git(linkedRoot, {"add", "src/a.txt"});
   EXPECT_TRUE(scmtest::eventually([&] {
@@ -175,8 +208,7 @@ TEST_F(PanelSync, ALinkedWorktreeWithItsMainClosedIsWatchedThroughItsGitFolder) 
 }
 
 TEST_F(PanelSync, AWorktreeLoadDropsListingsAndReadsEveryWorktreeOfEveryProject) {
-  sync.setOnScreen(true);
-  quiet();
+  onScreen();
   store.children(repo, false);
   const int before = statusRuns();
   worktrees.refresh({repo}, true);
@@ -192,11 +224,10 @@ TEST_F(PanelSync, APlainFolderIsListedButNeverReadByGit) {
   const QString other = Paths::canonical(repos.path(QStringLiteral("other")));
   ASSERT_TRUE(QDir().mkpath(other));
   workspaces.setExplorerProject(QStringLiteral("Q"));
-  sync.setOnScreen(true);
-  quiet();
+  onScreen();
   expand(other, QStringLiteral("Q"));
   workspaces.selectWorktree(other, QStringLiteral("Q"));
-  ASSERT_TRUE(scmtest::eventually([&] { return watch.roots() == QStringList{other}; }));
+  ASSERT_TRUE(scmtest::eventually([&] { return watch.roots().contains(other); }));
   quiet();
   store.children(other, false);
   scmtest::writeBytes(NativeName::encode(other) + "/notes.txt", "n");
@@ -223,6 +254,7 @@ TEST_F(PanelSync, TheWorktreeRowFollowsTheChangesTheExplorerReads) {
   const std::optional<QDateTime> listed = worktrees.checkedAt();
   expand(repo);
   sync.setOnScreen(true);
+  watch.setOnScreen(true);
   quiet();
 
   sh("echo x >> src/a.txt");

@@ -72,6 +72,10 @@ TEST(WorktreeHintTextsTest, HintLinesFollowTheRowsState) {
       {"uncommitted changes outside a pending state",
        [](NavigatorRow& r) { r.dirtyCount = 3; r.hasUpstream = true; r.unpulled = 2; },
        {"feature", "2 commits to pull", "3 uncommitted changes"}},
+      {"a worktree with folders left unwatched says it is followed less closely, last",
+       [](NavigatorRow& r) { r.followedLoosely = true; r.dirtyCount = 1; },
+       {"feature", "No upstream branch", "1 uncommitted change",
+        "Followed less closely: too many folders to watch, so changes show at intervals"}},
   };
   for (const Case& c : cases) {
     NavigatorRow row = worktreeRow(QStringLiteral("wt-1"), QStringLiteral("feature"));

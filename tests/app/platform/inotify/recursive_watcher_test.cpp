@@ -174,4 +174,27 @@ TEST_F(RecursiveWatcherTest, BurstsArriveInFewBatches) {
   EXPECT_EQ(seen_.count(root_ + QStringLiteral("/f1")), 3);  // created, modified, closed after writing
 }
 
+// A tree of 60 folders listed before a root of 3, under a budget of 30: the small root keeps a
+// watch on each of its folders and is followed, the big one keeps its own folder and its share,
+// is named partial, and the budget holds; dropping the small root gives the big one its room.
+TEST_F(RecursiveWatcherTest, ABigTreeListedFirstLeavesASmallRootItsWatchesAndIsNamedPartial) {
+  sh("mkdir -p a-big b-small/one/two && for i in $(seq 1 20); do mkdir -p a-big/d$i/e/f; done");
+  const QString big = root_ + QStringLiteral("/a-big");
+  const QString small = root_ + QStringLiteral("/b-small");
+  start(30, {big, small});
+  EXPECT_EQ(watcher_->partialRoots(), QStringList{big});
+  EXPECT_LE(kernelWatches(), 30);
+  EXPECT_EQ(watcher_->watchCount(), kernelWatches());
+  sh("printf x > b-small/one/two/deep && printf y > a-big/top");
+  ASSERT_TRUE(testenv::waitUntil([&] { return seen_.contains(small + QStringLiteral("/one/two/deep")); }));
+  EXPECT_TRUE(testenv::waitUntil([&] { return seen_.contains(big + QStringLiteral("/top")); }));
+
+  apply({big});
+  EXPECT_EQ(kernelWatches(), 30) << "the big tree takes the whole budget once alone";
+  EXPECT_EQ(watcher_->partialRoots(), QStringList{big});
+  apply({small});
+  EXPECT_TRUE(testenv::waitUntil([&] { return watcher_->partialRoots().isEmpty(); }));
+  EXPECT_EQ(kernelWatches(), 3);
+}
+
 }  // namespace
