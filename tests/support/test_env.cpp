@@ -24,7 +24,11 @@
 namespace testenv {
 namespace {
 
-std::string g_folder;  // the process's own folder: its home "h" and its temporary folder "t"
+// The process's own folder: its home "home" and its temporary folder "t". The home's name is not
+// one letter: on a busy machine, the file dialog that the vault tests type a path into cleared
+// the typed path at Return, and left its dialog open, when a folder on the path had a one-letter
+// name (its completion list was still catching up with the typing).
+std::string g_folder;
 std::string g_home;
 
 [[noreturn]] void failSetUp(const std::string& why) {
@@ -143,7 +147,7 @@ void setUpProcess() {
   // everyone), since tests make folders there for an unprivileged user to reach. Others may pass
   // through the process's folder to it, but not list it.
   g_folder = makeProcessFolder(processFoldersRoot());
-  g_home = g_folder + "/h";
+  g_home = g_folder + "/home";
   const std::string temporary = g_folder + "/t";
   if (::chmod(g_folder.c_str(), 0711) != 0 || ::mkdir(g_home.c_str(), 0700) != 0 ||
       ::mkdir(temporary.c_str(), 0700) != 0 || ::chmod(temporary.c_str(), 01777) != 0)

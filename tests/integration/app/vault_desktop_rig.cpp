@@ -15,6 +15,9 @@ void VaultDesktopTest::SetUp() {
   if (!secrets_.start(&why)) GTEST_SKIP() << "no Secret Service: " << why.toStdString();
   const QString failure = desktop_.start(1600, 1000);
   if (!failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
+  // The vault tests type paths, names and passphrases: a key whose release a busy machine sends
+  // late must not be typed again by the server's auto-repeat.
+  ASSERT_TRUE(desktop_.setKeyRepeat(false));
   desktop_.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
                                              "--height", "24", "--SetDockType", "true", "--expand", "true"});
   prepareHome(QDir::homePath());
