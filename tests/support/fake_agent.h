@@ -1,11 +1,13 @@
 // A fake agent process in a folder, listening on its messaging socket (FAKE_CLAUDE_SOCKET=1), and
-// what the registry and its socket log say of it.
+// what the registry and its socket log say of it; and what every fake agent of a HOME recorded.
 #pragma once
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStringList>
 #include <optional>
 
 #include "live/live_session.h"
@@ -49,6 +51,20 @@ inline QByteArray recordedByAll(const QString& suffix) {
     if (file.open(QIODevice::ReadOnly)) all += file.readAll();
   }
   return all;
+}
+
+// The working folders every fake agent of this HOME recorded, one per start.
+inline QStringList recordedFolders() {
+  QStringList folders;
+  const QDir records(testenv::home() + QStringLiteral("/.fake-claude"));
+  const QRegularExpression cwd(QStringLiteral("\"cwd\"\\s*:\\s*\"([^\"]*)\""));
+  for (const QString& name : records.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    QFile file(records.filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QString found = cwd.match(QString::fromUtf8(file.readAll())).captured(1);
+    if (!found.isEmpty()) folders.append(found);
+  }
+  return folders;
 }
 
 }  // namespace testagent

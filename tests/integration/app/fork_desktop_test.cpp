@@ -24,10 +24,9 @@
 #include "support/desktop_session.h"
 #include "support/messages_stand_in.h"
 #include "support/test_env.h"
+#include "workbench_desktop_rig.h"
 
 namespace {
-
-using overlaytest::DesktopSession;
 
 // Generous: the sanitizer build of the app and the agent start slowly on a loaded machine.
 constexpr auto kForkDeadline = std::chrono::seconds(90);
@@ -46,18 +45,14 @@ struct AgentRun {
   std::string resumed() const { return value(QStringLiteral("--resume")).value_or(QStringLiteral("none")).toStdString(); }
 };
 
-class ForkDesktop : public ::testing::Test {
+class ForkDesktop : public WorkbenchDesktopRig {
  protected:
   void SetUp() override {
     cli_ = testenv::source(QStringLiteral("tests/integration/realcli/agent-cli/node_modules/.bin/claude"));
     if (!QFileInfo(cli_).isExecutable()) GTEST_SKIP() << "the real agent CLI is not installed: `make deps` runs npm ci";
-    const QString failure = desktop_.start(1600, 900);
-    if (!failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
-    desktop_.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
-                                               "--height", "32", "--SetDockType", "true", "--expand", "true"});
+    WorkbenchDesktopRig::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(desktop_.setKeyRepeat(false));
-    QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("usageClaudeEnabled"), QStringLiteral("false"));
     standIn_ = std::make_unique<MessagesStandIn>(MessagesStandIn::ToolCall{});
     project_ = QDir::homePath() + QStringLiteral("/src/repo");
     ASSERT_TRUE(QDir().mkpath(project_));
@@ -65,8 +60,6 @@ class ForkDesktop : public ::testing::Test {
     acceptOnboarding();
     installAgent();
   }
-  void TearDown() override { app_.stop(); }
-
   // The agent's own settings as a user who has started it once leaves them: onboarding done, the
   // key approved, the project trusted.
   void acceptOnboarding() const {
@@ -174,26 +167,8 @@ class ForkDesktop : public ::testing::Test {
     return turn;
   }
 
-  QString openMenu() {
-    const QPoint icon = overlaytest::trayIconCentre(desktop_, kForkDeadline);
-    if (icon.x() < 0) {
-      ADD_FAILURE() << "no tray icon on the panel: " << desktop_.describe().toStdString();
-      return {};
-    }
-    const qsizetype before = debuglog::events(QStringLiteral("menu_shown")).size();
-    QString shown;
-    testenv::waitUntil(
-        [&] {
-          desktop_.click(icon.x(), icon.y());
-          shown = debuglog::nextEvent(QStringLiteral("menu_shown"), before, [](const QString&) { return true; },
-                                      std::chrono::seconds(10));
-          return !shown.isEmpty();
-        },
-        kForkDeadline);
-    return shown;
-  }
   void openCockpit() {
-    const QPoint cockpit = debuglog::point(debuglog::field(openMenu(), QStringLiteral("cockpitButton")));
+    const QPoint cockpit = debuglog::point(debuglog::field(openTrayMenu(kForkDeadline), QStringLiteral("cockpitButton")));
     ASSERT_GE(cockpit.x(), 0) << debuglog::text().toStdString();
     desktop_.click(cockpit.x(), cockpit.y());
     cockpitWindow_ = desktop_.findWindow(QStringLiteral("^Cockpit$"));
@@ -201,7 +176,7 @@ class ForkDesktop : public ::testing::Test {
     ASSERT_TRUE(desktop_.activate(cockpitWindow_));
   }
   void quitFromTheMenu() {
-    const QPoint quit = debuglog::point(debuglog::field(openMenu(), QStringLiteral("quit")));
+    const QPoint quit = debuglog::point(debuglog::field(openTrayMenu(kForkDeadline), QStringLiteral("quit")));
     ASSERT_GE(quit.x(), 0) << debuglog::text().toStdString();
     desktop_.click(quit.x(), quit.y());
     ASSERT_TRUE(testenv::waitUntil([&] { return app_->state() == QProcess::NotRunning; }, kForkDeadline));
@@ -270,8 +245,6 @@ class ForkDesktop : public ::testing::Test {
   QString project_;
   QString cockpitWindow_;
   std::unique_ptr<MessagesStandIn> standIn_;
-  DesktopSession desktop_;
-  overlaytest::AppProcess app_;
 };
 
 // The user resumes an earlier conversation in a card, brings it to the full view and forks it from

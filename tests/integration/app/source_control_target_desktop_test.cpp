@@ -18,34 +18,24 @@
 #include "support/app_process.h"
 #include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
+#include "support/fake_agent.h"
 #include "support/test_env.h"
+#include "workbench_desktop_rig.h"
 #include "worktrees/workspace_store.h"
 
 namespace {
 
-using overlaytest::DesktopSession;
-
 // Generous: the sanitizer build of the app starts slowly on a loaded machine.
 constexpr auto kTargetDeadline = std::chrono::seconds(90);
-
-// Runs git in `folder` with an identity of its own (the app's home may have none); the output.
-QString gitAsDesk(const QString& folder, const QStringList& arguments) {
-  QProcess git;
-  git.setProcessChannelMode(QProcess::MergedChannels);
-  git.start(QStringLiteral("/usr/bin/git"),
-            QStringList{"-c", "user.name=Desk", "-c", "user.email=desk@example.invalid", "-C", folder} + arguments);
-  git.waitForFinished(60000);
-  return QString::fromUtf8(git.readAll());
-}
 
 // A repository on `branch` whose `files` are committed and then changed in the working tree.
 QString makeRepo(const QString& folder, const QString& branch, const QStringList& files) {
   for (const QString& file : files) {
     if (!testenv::writeFile(folder + '/' + file, "first\n")) return {};
   }
-  gitAsDesk(folder, {"init", "-q", "-b", branch});
-  gitAsDesk(folder, {"add", "-A"});
-  gitAsDesk(folder, {"commit", "-q", "-m", "base"});
+  workbenchrig::gitOutput(folder, {"init", "-q", "-b", branch});
+  workbenchrig::gitOutput(folder, {"add", "-A"});
+  workbenchrig::gitOutput(folder, {"commit", "-q", "-m", "base"});
   for (const QString& file : files) {
     if (!testenv::writeFile(folder + '/' + file, "first\nchanged\n")) return {};
   }
@@ -60,35 +50,13 @@ QString asLogged(const QString& text) {
   return out;
 }
 
-// The working folders the fake agent recorded, one per start.
-QStringList fakeAgentCwds() {
-  QStringList folders;
-  const QDir records(QDir::homePath() + QStringLiteral("/.fake-claude"));
-  for (const QString& name : records.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-    QFile file(records.filePath(name));
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    const QRegularExpression cwd(QStringLiteral("\"cwd\"\\s*:\\s*\"([^\"]*)\""));
-    const QString found = cwd.match(QString::fromUtf8(file.readAll())).captured(1);
-    if (!found.isEmpty()) folders.append(found);
-  }
-  return folders;
-}
-
-class SourceControlTargetDesktop : public ::testing::Test {
+class SourceControlTargetDesktop : public WorkbenchDesktopRig {
  protected:
-  void SetUp() override {
-    const QString failure = desktop_.start(1600, 900);
-    if (!failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
-    desktop_.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
-                                               "--height", "32", "--SetDockType", "true", "--expand", "true"});
-    QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
-    // Each opening of the menu polls usage: with the vendor off no consent question opens over it.
-    settings.setValue(QStringLiteral("usageClaudeEnabled"), QStringLiteral("false"));
+  void addSettings(QSettings& settings) const override {
     // The right panel open, at the narrowest width it can be dragged to.
     settings.setValue(QStringLiteral("workbench.rightPanelOpen"), QStringLiteral("true"));
     settings.setValue(QStringLiteral("workbench.rightPanelWidth"), 220);
   }
-  void TearDown() override { app_.stop(); }
 
   // The app started with the workspace holding `repos` (the first selected) and Source Control
   // as the right panel's tab, and the cockpit opened from the tray menu.
@@ -105,11 +73,7 @@ class SourceControlTargetDesktop : public ::testing::Test {
       workspaces.setRightPanelRoute(RightPanelRoute::sourceControl);
     }
     ASSERT_TRUE(app_.start(desktop_, {}, QDir::homePath() + QStringLiteral("/bin")));
-    const QPoint icon = overlaytest::trayIconCentre(desktop_, kTargetDeadline);
-    ASSERT_GE(icon.x(), 0) << "no tray icon on the panel: " << desktop_.describe().toStdString();
-    // A click that a busy machine delivers while the app still settles can go unanswered: the
-    // icon is clicked again every 10 s, as a person would.
-    const QString menu = untilEvent("menu_shown", [&] { desktop_.click(icon.x(), icon.y()); }, std::chrono::seconds(10));
+    const QString menu = openTrayMenu(kTargetDeadline);
     ASSERT_FALSE(menu.isEmpty()) << debuglog::text().toStdString();
     clickAt(debuglog::field(menu, QStringLiteral("cockpitButton")));
     ASSERT_FALSE(desktop_.findWindow(QStringLiteral("^Cockpit$")).isEmpty()) << desktop_.describe().toStdString();
@@ -119,27 +83,6 @@ class SourceControlTargetDesktop : public ::testing::Test {
   // The first event `name` after the first `seen` that `accept` takes, or empty at the deadline.
   static QString nextEvent(const QString& name, qsizetype seen, const std::function<bool(const QString&)>& accept) {
     return debuglog::nextEvent(name, seen, accept, kTargetDeadline);
-  }
-  // The next event `name`, doing `act` now and again every `every` until it comes.
-  static QString untilEvent(const QString& name, const std::function<void()>& act, std::chrono::seconds every) {
-    const qsizetype seen = count(name);
-    auto last = std::chrono::steady_clock::now();
-    act();
-    QString found;
-    testenv::waitUntil(
-        [&] {
-          if (count(name) > seen) {
-            found = debuglog::events(name).last();
-            return true;
-          }
-          if (std::chrono::steady_clock::now() - last > every) {
-            act();
-            last = std::chrono::steady_clock::now();
-          }
-          return false;
-        },
-        kTargetDeadline);
-    return found;
   }
   // The newest "source_control_panel" line that `accept` takes, waiting for one.
   static QString panelWhere(const std::function<bool(const QString&)>& accept) {
@@ -157,48 +100,10 @@ class SourceControlTargetDesktop : public ::testing::Test {
   static bool shows(const QString& panel, const QString& worktree, const QString& file) {
     return debuglog::field(panel, QStringLiteral("worktree")) == worktree && panel.contains(" row:" + file + "=");
   }
-  // Where the navigator's newest rows line puts the row `name`, waiting for it.
-  static QRect navigatorRow(const QString& name) {
-    QRect row;
-    testenv::waitUntil(
-        [&] {
-          const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
-          row = lines.isEmpty() ? QRect() : debuglog::rect(debuglog::field(lines.last(), name));
-          return row.isValid();
-        },
-        kTargetDeadline);
-    return row;
-  }
-  // A right click on the row `rowName`, then its menu's entry `key`; the menu is asked again when
-  // a busy machine has not shown it, or when the rows moved under the click.
-  bool choose(const QString& rowName, const QString& key) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      const QRect row = navigatorRow(rowName);
-      if (!row.isValid()) return false;
-      const qsizetype seen = count(QStringLiteral("navigator_menu"));
-      desktop_.run("xdotool", {"mousemove", QString::number(row.center().x()), QString::number(row.center().y()), "click", "3"});
-      QPoint entry(-1, -1);
-      testenv::waitUntil(
-          [&] {
-            const QStringList lines = debuglog::events(QStringLiteral("navigator_menu"));
-            if (lines.size() > seen) entry = debuglog::point(debuglog::field(lines.last(), key));
-            return entry.x() >= 0;
-          },
-          kTargetDeadline);
-      if (entry.x() < 0) return false;
-      if (navigatorRow(rowName) != row) {
-        desktop_.run("xdotool", {"key", "Escape"});
-        continue;
-      }
-      desktop_.click(entry.x(), entry.y());
-      return true;
-    }
-    return false;
-  }
   // The supervised launch asked from the row `rowName`: its sheet's "preflight_sheet_shown" line.
   QString askSupervisedLaunch(const QString& rowName) {
     const qsizetype sheets = count(QStringLiteral("preflight_sheet_shown"));
-    if (!choose(rowName, QStringLiteral("Navigator New Session Tendrel"))) return {};
+    if (!chooseFromRowMenu(rowName, QStringLiteral("Navigator New Session Tendrel"), kTargetDeadline)) return {};
     return nextEvent(QStringLiteral("preflight_sheet_shown"), sheets, [](const QString&) { return true; });
   }
   bool windowShown(const QString& title) const {
@@ -209,9 +114,6 @@ class SourceControlTargetDesktop : public ::testing::Test {
     ASSERT_GE(at.x(), 0) << point.toStdString();
     desktop_.click(at.x(), at.y());
   }
-
-  DesktopSession desktop_;
-  overlaytest::AppProcess app_;
 };
 
 TEST_F(SourceControlTargetDesktop, ACancelledSupervisedLaunchLeavesSourceControlOnTheSelectedWorktree) {
@@ -243,16 +145,16 @@ TEST_F(SourceControlTargetDesktop, ACancelledSupervisedLaunchLeavesSourceControl
   EXPECT_TRUE(shows(panel, "alpha", "alpha.txt")) << panel.toStdString();
   EXPECT_FALSE(panel.contains(" row:TODO.txt=")) << panel.toStdString();
   clickAt(debuglog::field(panel, "stageAll"));
-  EXPECT_TRUE(testenv::waitUntil([&] { return gitAsDesk(alpha, {"diff", "--cached", "--name-only"}) == "alpha.txt\n"; }, kTargetDeadline))
-      << gitAsDesk(alpha, {"status", "--porcelain"}).toStdString();
-  EXPECT_EQ(gitAsDesk(beta, {"diff", "--cached", "--name-only"}).toStdString(), "") << "nothing of beta was staged";
+  EXPECT_TRUE(testenv::waitUntil([&] { return workbenchrig::gitOutput(alpha, {"diff", "--cached", "--name-only"}) == "alpha.txt\n"; }, kTargetDeadline))
+      << workbenchrig::gitOutput(alpha, {"status", "--porcelain"}).toStdString();
+  EXPECT_EQ(workbenchrig::gitOutput(beta, {"diff", "--cached", "--name-only"}).toStdString(), "") << "nothing of beta was staged";
   EXPECT_FALSE(panelWhere([](const QString& l) { return shows(l, "alpha", "alpha.txt"); }).isEmpty());
 
   // Confirmed, the launch opens its card in beta, and Source Control follows the card on screen.
   const QString again = askSupervisedLaunch(QStringLiteral("main"));
   ASSERT_FALSE(again.isEmpty()) << debuglog::text().toStdString();
   clickAt(debuglog::field(again, QStringLiteral("open")));
-  EXPECT_TRUE(testenv::waitUntil([&] { return fakeAgentCwds().contains(beta); }, kTargetDeadline)) << fakeAgentCwds().join(' ').toStdString();
+  EXPECT_TRUE(testenv::waitUntil([&] { return testagent::recordedFolders().contains(beta); }, kTargetDeadline)) << testagent::recordedFolders().join(' ').toStdString();
   EXPECT_FALSE(panelWhere([](const QString& l) { return shows(l, "beta", "TODO.txt"); }).isEmpty())
       << debuglog::events("source_control_panel").join('\n').toStdString();
 }
@@ -263,7 +165,7 @@ TEST_F(SourceControlTargetDesktop, ACommitWithoutAGitIdentityShowsGitsTwoCommand
   ASSERT_TRUE(testenv::writeFile(QDir::homePath() + "/.gitconfig", "[user]\n\tuseConfigOnly = true\n"));
   const QString repo = makeRepo(QDir::homePath() + "/src/solo", "main", {"a.txt"});
   ASSERT_FALSE(repo.isEmpty());
-  gitAsDesk(repo, {"add", "a.txt"});
+  workbenchrig::gitOutput(repo, {"add", "a.txt"});
   ASSERT_NO_FATAL_FAILURE(openOn({repo}));
   ASSERT_TRUE(desktop_.setKeyRepeat(false));
   const QString panel = panelWhere([](const QString& l) { return shows(l, "solo", "a.txt"); });
@@ -287,7 +189,7 @@ TEST_F(SourceControlTargetDesktop, ACommitWithoutAGitIdentityShowsGitsTwoCommand
       kTargetDeadline);
   for (const char* command : {R"(git config --global user.email "you@example.com")", R"(git config --global user.name "Your Name")"})
     EXPECT_TRUE(failed.contains(asLogged(QStringLiteral("\n") + command + QStringLiteral("\n")))) << command << "\n" << failed.toStdString();
-  EXPECT_EQ(gitAsDesk(repo, {"rev-list", "--count", "HEAD"}), "1\n") << "nothing was committed";
+  EXPECT_EQ(workbenchrig::gitOutput(repo, {"rev-list", "--count", "HEAD"}), "1\n") << "nothing was committed";
 }
 
 }  // namespace

@@ -38,90 +38,28 @@
 #include "support/desktop_session.h"
 #include "support/fake_agent.h"
 #include "support/test_env.h"
+#include "workbench_desktop_rig.h"
 #include "worktrees/workspace_store.h"
 
 namespace {
 
-using overlaytest::DesktopSession;
-
 // Generous: the sanitizer build of the app starts slowly on a loaded machine.
 constexpr auto kColumnsDeadline = std::chrono::seconds(90);
 
-bool runGit(const QString& folder, const QStringList& arguments) {
-  QProcess git;
-  git.start(QStringLiteral("git"), QStringList{"-C", folder, "-c", "user.name=t", "-c", "user.email=t@example.invalid"} +
-                                       arguments);
-  return git.waitForFinished(60000) && git.exitCode() == 0;
-}
-
-// The working folders the fake agent recorded, one per start.
-QStringList agentFolders() {
-  QStringList folders;
-  const QDir records(QDir::homePath() + QStringLiteral("/.fake-claude"));
-  for (const QString& name : records.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-    QFile file(records.filePath(name));
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    const QRegularExpression cwd(QStringLiteral("\"cwd\"\\s*:\\s*\"([^\"]*)\""));
-    const QString found = cwd.match(QString::fromUtf8(file.readAll())).captured(1);
-    if (!found.isEmpty()) folders.append(found);
-  }
-  return folders;
-}
-
 QVariant storedSetting(const QString& key) {
-  QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+  QSettings settings(WorkbenchDesktopRig::settingsPath(), QSettings::IniFormat);
   return settings.value(key);
 }
 
-class WorkbenchDesktop : public ::testing::Test {
+class WorkbenchDesktop : public WorkbenchDesktopRig {
  protected:
-  void SetUp() override {
-    const QString failure = desktop_.start(1600, 900);
-    if (!failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
-    desktop_.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
-                                               "--height", "32", "--SetDockType", "true", "--expand", "true"});
-    // Each opening of the menu polls usage: with the vendor off no consent question opens over it.
-    QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("usageClaudeEnabled"), QStringLiteral("false"));
-  }
-  void TearDown() override { app_.stop(); }
-
   void startApp(const QProcessEnvironment& extra = {}) {
     ASSERT_TRUE(app_.start(desktop_, extra, QDir::homePath() + QStringLiteral("/bin")));
   }
 
-  // Opens the tray menu and returns its "menu_shown" line.
-  QString openMenu() {
-    const QPoint icon = overlaytest::trayIconCentre(desktop_, kColumnsDeadline);
-    if (icon.x() < 0) {
-      ADD_FAILURE() << "no tray icon on the panel: " << desktop_.describe().toStdString();
-      return {};
-    }
-    const qsizetype before = debuglog::events(QStringLiteral("menu_shown")).size();
-    // A click that a busy machine delivers while the app still settles the last one can go
-    // unanswered: the icon is clicked again every 10 s, as a person would.
-    auto lastClick = std::chrono::steady_clock::now();
-    desktop_.click(icon.x(), icon.y());
-    const bool shown = testenv::waitUntil(
-        [&] {
-          if (debuglog::events(QStringLiteral("menu_shown")).size() > before) return true;
-          if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(10)) {
-            desktop_.click(icon.x(), icon.y());
-            lastClick = std::chrono::steady_clock::now();
-          }
-          return false;
-        },
-        kColumnsDeadline);
-    if (!shown) {
-      ADD_FAILURE() << "the tray menu did not open: " << desktop_.describe().toStdString();
-      return {};
-    }
-    return debuglog::events(QStringLiteral("menu_shown")).last();
-  }
-
   // Opens the cockpit from the menu and returns the workbench's first "workbench_columns" line.
   QString openCockpit() {
-    const QString menu = openMenu();
+    const QString menu = openTrayMenu(kColumnsDeadline);
     const QPoint cockpit = debuglog::point(debuglog::field(menu, QStringLiteral("cockpitButton")));
     if (cockpit.x() < 0) return {};
     const qsizetype before = debuglog::events(QStringLiteral("workbench_columns")).size();
@@ -155,7 +93,7 @@ class WorkbenchDesktop : public ::testing::Test {
   }
 
   void quitFromTheMenu() {
-    const QPoint quit = debuglog::point(debuglog::field(openMenu(), QStringLiteral("quit")));
+    const QPoint quit = debuglog::point(debuglog::field(openTrayMenu(kColumnsDeadline), QStringLiteral("quit")));
     ASSERT_GE(quit.x(), 0) << debuglog::text().toStdString();
     desktop_.click(quit.x(), quit.y());
     ASSERT_TRUE(app_->waitForFinished(60000));
@@ -183,30 +121,17 @@ class WorkbenchDesktop : public ::testing::Test {
     EXPECT_FALSE(nextEvent("source_control_sheet_closed", closed, [](const QString&) { return true; }).isEmpty())
         << whatTheWalkSaw();
   }
-  // Where the navigator's newest rows line puts the row `name`, waiting for it; invalid when none
-  // came.
-  static QRect navigatorRow(const QString& name) {
-    QRect row;
-    testenv::waitUntil(
-        [&] {
-          const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
-          row = lines.isEmpty() ? QRect() : debuglog::rect(debuglog::field(lines.last(), name));
-          return row.isValid();
-        },
-        kColumnsDeadline);
-    return row;
-  }
   // Wakes the sleeping agent card of the navigator's row "card0" in `folder` and types `command`
   // into its terminal until `done` holds.
   bool wakeTheAgentAndType(const QString& folder, const QString& command, const std::function<bool()>& done) {
-    const QRect card = navigatorRow(QStringLiteral("card0"));
+    const QRect card = navigatorRow(QStringLiteral("card0"), kColumnsDeadline);
     if (!card.isValid()) {
       ADD_FAILURE() << debuglog::events("navigator_rows").join('\n').toStdString();
       return false;
     }
     desktop_.click(card.center().x(), card.center().y());
-    if (!testenv::waitUntil([&] { return agentFolders().contains(Paths::canonical(folder)); }, kColumnsDeadline)) {
-      ADD_FAILURE() << agentFolders().join(' ').toStdString();
+    if (!testenv::waitUntil([&] { return testagent::recordedFolders().contains(Paths::canonical(folder)); }, kColumnsDeadline)) {
+      ADD_FAILURE() << testagent::recordedFolders().join(' ').toStdString();
       return false;
     }
     auto lastTyped = std::chrono::steady_clock::now() - std::chrono::seconds(30);
@@ -252,9 +177,6 @@ class WorkbenchDesktop : public ::testing::Test {
             desktop_.describe())
         .toStdString();
   }
-
-  DesktopSession desktop_;
-  overlaytest::AppProcess app_;
   QStringList clicks_;
 };
 
@@ -307,14 +229,14 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsPlusStartsTheAgentInThatWorktree) {
   const QString demo = QDir::homePath() + QStringLiteral("/src/demo");
   const QString tree = QDir::homePath() + QStringLiteral("/src/wt-b");
   ASSERT_TRUE(QDir().mkpath(demo));
-  ASSERT_TRUE(runGit(demo, {"init", "-q", "-b", "main"}));
-  ASSERT_TRUE(runGit(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
-  ASSERT_TRUE(runGit(demo, {"worktree", "add", "-q", "-b", "wt-b", tree}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"worktree", "add", "-q", "-b", "wt-b", tree}));
   WorkspaceStore workspaces;  // over the app's file in this HOME
   ASSERT_TRUE(workspaces.addProject(demo).has_value());
   startApp();
   ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
-  const QRect row = navigatorRow(QStringLiteral("wt-b"));
+  const QRect row = navigatorRow(QStringLiteral("wt-b"), kColumnsDeadline);
   ASSERT_TRUE(row.isValid()) << debuglog::text().toStdString();
   // The pointer rests on the row, which shows its buttons: "+", the supervised launch, then the
   // 25-point menu button at the trailing edge.
@@ -325,17 +247,17 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsPlusStartsTheAgentInThatWorktree) {
   auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(10);
   const bool started = testenv::waitUntil(
       [&] {
-        if (agentFolders().contains(tree)) return true;
+        if (testagent::recordedFolders().contains(tree)) return true;
         // A click the busy machine delivered before the buttons showed is repeated, as a person would.
-        if (agentFolders().isEmpty() && std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(5)) {
+        if (testagent::recordedFolders().isEmpty() && std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(5)) {
           desktop_.click(plus.x(), plus.y());
           lastClick = std::chrono::steady_clock::now();
         }
         return false;
       },
       kColumnsDeadline);
-  EXPECT_TRUE(started) << agentFolders().join(QLatin1Char(' ')).toStdString() << debuglog::text().toStdString();
-  EXPECT_EQ(agentFolders().size(), 1) << "one card started";
+  EXPECT_TRUE(started) << testagent::recordedFolders().join(QLatin1Char(' ')).toStdString() << debuglog::text().toStdString();
+  EXPECT_EQ(testagent::recordedFolders().size(), 1) << "one card started";
 }
 
 // The fake agent's record of the start in `folder`, or none.
@@ -355,9 +277,9 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsSupervisedLaunchOpensThePreflightAndItsCar
   const QString demo = QDir::homePath() + QStringLiteral("/src/demo");
   const QString tree = QDir::homePath() + QStringLiteral("/src/wt-s");
   ASSERT_TRUE(QDir().mkpath(demo));
-  ASSERT_TRUE(runGit(demo, {"init", "-q", "-b", "main"}));
-  ASSERT_TRUE(runGit(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
-  ASSERT_TRUE(runGit(demo, {"worktree", "add", "-q", "-b", "wt-s", tree}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"worktree", "add", "-q", "-b", "wt-s", tree}));
   ASSERT_TRUE(testenv::writeFile(tree + "/.mcp.json", R"({"mcpServers": {"a": {"command": "/bin/cat", "args": ["-a"]},
                                                                          "b": {"command": "/bin/cat", "args": ["-b"]}}})"));
   QByteArray instructions;
@@ -371,7 +293,7 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsSupervisedLaunchOpensThePreflightAndItsCar
   startApp();
   qunsetenv("FAKE_CLAUDE_MCP_LIST");
   ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
-  const QRect row = navigatorRow(QStringLiteral("wt-s"));
+  const QRect row = navigatorRow(QStringLiteral("wt-s"), kColumnsDeadline);
   ASSERT_TRUE(row.isValid()) << debuglog::text().toStdString();
   const QPoint centre = row.center();
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
@@ -439,16 +361,6 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsSupervisedLaunchOpensThePreflightAndItsCar
   EXPECT_EQ(servers.keys(), (QStringList{"ambrel", "b"})) << record.value(QStringLiteral("mcpConfig")).toString().toStdString();
 }
 
-// Runs git in `folder` with a fixed identity; the output.
-QString gitIn(const QString& folder, const QStringList& arguments) {
-  QProcess git;
-  git.setProcessChannelMode(QProcess::MergedChannels);
-  git.start(QStringLiteral("/usr/bin/git"), QStringList{"-c", "user.name=Desk", "-c", "user.email=desk@example.invalid",
-                                                         "-C", folder} + arguments);
-  git.waitForFinished(60000);
-  return QString::fromUtf8(git.readAll());
-}
-
 void writeText(const QString& path, const QByteArray& text) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -460,26 +372,26 @@ void writeText(const QString& path, const QByteArray& text) {
 QString makeScenario(const QString& root) {
   const QString seed = root + "/seed";
   QDir().mkpath(seed);
-  gitIn(seed, {"init", "-q", "-b", "release/2.0"});
+  workbenchrig::gitOutput(seed, {"init", "-q", "-b", "release/2.0"});
   writeText(seed + "/a.txt", "a\n");
   writeText(seed + "/b.txt", "b1\nb2\nb3\n");
   writeText(seed + "/my file.txt", "m\n");
   writeText(seed + "/c.txt", "c\n");
-  gitIn(seed, {"add", "-A"});
-  gitIn(seed, {"commit", "-q", "-m", "base"});
-  gitIn(root, {"init", "-q", "--bare", "-b", "release/2.0", root + "/origin.git"});
-  gitIn(seed, {"push", "-q", root + "/origin.git", "release/2.0"});
+  workbenchrig::gitOutput(seed, {"add", "-A"});
+  workbenchrig::gitOutput(seed, {"commit", "-q", "-m", "base"});
+  workbenchrig::gitOutput(root, {"init", "-q", "--bare", "-b", "release/2.0", root + "/origin.git"});
+  workbenchrig::gitOutput(seed, {"push", "-q", root + "/origin.git", "release/2.0"});
   const QString repo = root + "/repo";
-  gitIn(root, {"clone", "-q", root + "/origin.git", repo});
-  gitIn(repo, {"checkout", "-q", "-b", "other"});
+  workbenchrig::gitOutput(root, {"clone", "-q", root + "/origin.git", repo});
+  workbenchrig::gitOutput(repo, {"checkout", "-q", "-b", "other"});
   writeText(repo + "/c.txt", "theirs\n");
-  gitIn(repo, {"commit", "-qam", "theirs"});
-  gitIn(repo, {"checkout", "-q", "-b", "feature/x", "release/2.0"});
+  workbenchrig::gitOutput(repo, {"commit", "-qam", "theirs"});
+  workbenchrig::gitOutput(repo, {"checkout", "-q", "-b", "feature/x", "release/2.0"});
   writeText(repo + "/c.txt", "ours\n");
-  gitIn(repo, {"commit", "-qam", "ours"});
-  gitIn(repo, {"merge", "-q", "other"});
+  workbenchrig::gitOutput(repo, {"commit", "-qam", "ours"});
+  workbenchrig::gitOutput(repo, {"merge", "-q", "other"});
   writeText(repo + "/a.txt", "a staged\n");
-  gitIn(repo, {"add", "a.txt"});
+  workbenchrig::gitOutput(repo, {"add", "a.txt"});
   writeText(repo + "/b.txt", "b1\nB2 changed\nb3\n");
   writeText(repo + "/my file.txt", "m changed\n");
   return repo;
@@ -506,7 +418,7 @@ QString readText(const QString& path) {
 
 TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
   const QString repo = makeScenario(QDir::homePath() + "/scenario");
-  ASSERT_TRUE(gitIn(repo, {"status", "--porcelain"}).contains("UU c.txt"));
+  ASSERT_TRUE(workbenchrig::gitOutput(repo, {"status", "--porcelain"}).contains("UU c.txt"));
   installFakes(QDir::homePath());
   // The tool adds the repository to the active workspace and selects its worktree, as the
   // navigator's add button and a click on the worktree would.
@@ -613,7 +525,7 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
   EXPECT_TRUE(readText(QDir::homePath() + "/gh.log")
                   .contains("[pr][create][--base][release/2.0][--head][feature/x][--title][Ship x][--body][]"))
       << readText(QDir::homePath() + "/gh.log").toStdString();
-  EXPECT_TRUE(gitIn(QDir::homePath() + "/scenario/origin.git", {"branch", "--list", "feature/x"}).contains("feature/x"));
+  EXPECT_TRUE(workbenchrig::gitOutput(QDir::homePath() + "/scenario/origin.git", {"branch", "--list", "feature/x"}).contains("feature/x"));
 }
 
 // The explorer's entries and sections as the newest "explorer_panel" event tells them.
@@ -637,10 +549,10 @@ TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcross
   ASSERT_TRUE(QDir().mkpath(main + QStringLiteral("/node_modules/x")));
   writeText(main + QStringLiteral("/src/a.txt"), "a\n");
   writeText(main + QStringLiteral("/.gitignore"), "node_modules/\n");
-  ASSERT_TRUE(runGit(main, {"init", "-q", "-b", "main"}));
-  ASSERT_TRUE(runGit(main, {"add", "-A"}));
-  ASSERT_TRUE(runGit(main, {"commit", "-q", "-m", "start"}));
-  ASSERT_TRUE(runGit(main, {"worktree", "add", "-q", "-b", "side", QDir::homePath() + QStringLiteral("/src/proj-side")}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(main, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(main, {"add", "-A"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(main, {"commit", "-q", "-m", "start"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(main, {"worktree", "add", "-q", "-b", "side", QDir::homePath() + QStringLiteral("/src/proj-side")}));
   writeText(main + QStringLiteral("/node_modules/x/i.js"), "i\n");
   writeText(main + QStringLiteral("/b.txt"), "b\n");
   {
@@ -687,7 +599,7 @@ TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcross
   std::printf("navigator: a save reached the row in %lld ms\n", static_cast<long long>(latency.elapsed()));
 
   // 3. A commit made outside the app changes only .git: the letter goes and the count is 1 again.
-  ASSERT_TRUE(runGit(main, {"commit", "-qam", "x"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(main, {"commit", "-qam", "x"}));
   EXPECT_TRUE(testenv::waitUntil(
       [] { return explorerField("entry:src/a.txt").endsWith("|-") && explorerField("section:main").endsWith("|1"); },
       kColumnsDeadline));
@@ -723,82 +635,43 @@ TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcross
 
 }  // namespace
 
-namespace {
-
-// The "navigator_menu" entry `key`'s centre on the newest menu shown after `seen` menus.
-QPoint menuEntry(qsizetype seen, const QString& key) {
-  QPoint at(-1, -1);
-  testenv::waitUntil(
-      [&] {
-        const QStringList lines = debuglog::events(QStringLiteral("navigator_menu"));
-        if (lines.size() <= seen) return false;
-        at = debuglog::point(debuglog::field(lines.last(), key));
-        return at.x() >= 0;
-      },
-      kColumnsDeadline);
-  return at;
-}
-
-}  // namespace
-
 TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePath) {
   ASSERT_TRUE(testenv::installFakeAgent());
   const QString demo = QDir::homePath() + QStringLiteral("/src/demo");
   const QString tree = QDir::homePath() + QStringLiteral("/src/wt-9");
   const QString branch = QStringLiteral("a$(touch${IFS}p)");
   ASSERT_TRUE(QDir().mkpath(demo));
-  ASSERT_TRUE(runGit(demo, {"init", "-q", "-b", "main"}));
-  ASSERT_TRUE(runGit(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
-  ASSERT_TRUE(runGit(demo, {"worktree", "add", "-q", "-b", branch, tree}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"worktree", "add", "-q", "-b", branch, tree}));
   {
     WorkspaceStore workspaces;  // over the app's file in this HOME
     ASSERT_TRUE(workspaces.addProject(demo).has_value());
   }
   startApp();
   ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
-  // A right click on the row, repeated while a busy machine has not shown the menu yet; then the
-  // entry `key` chosen. When the rows were laid out anew under the click (a row the app added
-  // meanwhile), the menu may belong to another row: it is closed and the row clicked again.
-  const auto choose = [&](const QString& rowName, const QString& key) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      const QRect row = navigatorRow(rowName);
-      if (!row.isValid()) return false;
-      const QPoint centre = row.center();
-      const qsizetype seen = count(QStringLiteral("navigator_menu"));
-      desktop_.run("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "3"});
-      const QPoint entry = menuEntry(seen, key);
-      if (entry.x() < 0) return false;
-      if (navigatorRow(rowName) != row) {
-        desktop_.run("xdotool", {"key", "Escape"});
-        continue;
-      }
-      desktop_.click(entry.x(), entry.y());
-      return true;
-    }
-    return false;
-  };
 
   // 1. The project's new worktree: the proposed name replaced by the one typed, then Return.
-  ASSERT_TRUE(choose(QStringLiteral("project:demo"), QStringLiteral("Navigator New Worktree"))) << debuglog::text().toStdString();
+  ASSERT_TRUE(chooseFromRowMenu(QStringLiteral("project:demo"), QStringLiteral("Navigator New Worktree"), kColumnsDeadline)) << debuglog::text().toStdString();
   ASSERT_FALSE(desktop_.findWindow(localized(QStringLiteral("Worktree Sheet Title"))).isEmpty()) << desktop_.describe().toStdString();
   desktop_.run("xdotool", {"key", "ctrl+a"});
   desktop_.run("xdotool", {"type", "feat-y"});
   desktop_.run("xdotool", {"key", "Return"});
   const QString made = QDir::homePath() + QStringLiteral("/src/demo-worktrees/feat-y");
-  EXPECT_TRUE(testenv::waitUntil([&] { return agentFolders().contains(made); }, kColumnsDeadline))
-      << agentFolders().join(' ').toStdString() << debuglog::text().toStdString();
+  EXPECT_TRUE(testenv::waitUntil([&] { return testagent::recordedFolders().contains(made); }, kColumnsDeadline))
+      << testagent::recordedFolders().join(' ').toStdString() << debuglog::text().toStdString();
   // Its row joins the navigator, above the branch's row, before the branch's menus are used.
-  ASSERT_TRUE(navigatorRow(QStringLiteral("feat-y")).isValid()) << debuglog::text().toStdString();
+  ASSERT_TRUE(navigatorRow(QStringLiteral("feat-y"), kColumnsDeadline).isValid()) << debuglog::text().toStdString();
 
   // 2. The merge command: quoted on the clipboard, and run by sh it merges and creates nothing.
   const auto clipboard = [&] { return QString::fromUtf8(desktop_.output("xclip", {"-o", "-selection", "clipboard"})); };
   // The worktree's row is titled by its branch.
-  ASSERT_TRUE(choose(branch, QStringLiteral("Worktree Copy Merge Command"))) << debuglog::text().toStdString();
+  ASSERT_TRUE(chooseFromRowMenu(branch, QStringLiteral("Worktree Copy Merge Command"), kColumnsDeadline)) << debuglog::text().toStdString();
   const QString command = QStringLiteral("git merge '") + branch + QStringLiteral("'");
   EXPECT_TRUE(testenv::waitUntil([&] { return clipboard() == command; }, kColumnsDeadline)) << clipboard().toStdString();
   const QString scratch = QDir::homePath() + QStringLiteral("/scratch");
-  ASSERT_TRUE(runGit(QDir::homePath(), {"clone", "-q", demo, scratch}));
-  ASSERT_TRUE(runGit(scratch, {"fetch", "-q", "origin", QStringLiteral("refs/heads/") + branch + ":refs/heads/" + branch}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(QDir::homePath(), {"clone", "-q", demo, scratch}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(scratch, {"fetch", "-q", "origin", QStringLiteral("refs/heads/") + branch + ":refs/heads/" + branch}));
   QProcess sh;
   sh.setWorkingDirectory(scratch);
   sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), clipboard()});
@@ -807,7 +680,7 @@ TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePa
   EXPECT_FALSE(QFile::exists(scratch + QStringLiteral("/p")));
 
   // 3. The path: whole on the clipboard.
-  ASSERT_TRUE(choose(branch, QStringLiteral("Worktree Copy Path"))) << debuglog::text().toStdString();
+  ASSERT_TRUE(chooseFromRowMenu(branch, QStringLiteral("Worktree Copy Path"), kColumnsDeadline)) << debuglog::text().toStdString();
   EXPECT_TRUE(testenv::waitUntil([&] { return clipboard() == tree; }, kColumnsDeadline)) << clipboard().toStdString();
 }
 
@@ -821,10 +694,10 @@ std::optional<QStringList> storedWorktreeOrder(const QString& projectId) {
 TEST_F(WorkbenchDesktop, TheChipSwitchesWorkspacesAndAWorktreeIsDraggedBelowAnother) {
   const QString demo = QDir::homePath() + QStringLiteral("/src/demo");
   ASSERT_TRUE(QDir().mkpath(demo));
-  ASSERT_TRUE(runGit(demo, {"init", "-q", "-b", "main"}));
-  ASSERT_TRUE(runGit(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
   for (const char* tree : {"wt-1", "wt-2"})
-    ASSERT_TRUE(runGit(demo, {"worktree", "add", "-q", "-b", tree, QDir::homePath() + "/src/" + tree}));
+    ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"worktree", "add", "-q", "-b", tree, QDir::homePath() + "/src/" + tree}));
   QString alpha, beta, project;
   {
     WorkspaceStore workspaces;  // over the app's file in this HOME
@@ -950,14 +823,14 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
   const QString nine = QDir::homePath() + QStringLiteral("/src/wt-9");
   const QString done = QDir::homePath() + QStringLiteral("/src/done");
   ASSERT_TRUE(QDir().mkpath(demo));
-  ASSERT_TRUE(runGit(demo, {"init", "-q", "-b", "main"}));
-  ASSERT_TRUE(runGit(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
   // `done` was merged into main and is clean; wt-9 is one commit ahead of main.
-  ASSERT_TRUE(runGit(demo, {"worktree", "add", "-q", "-b", "done", done}));
-  ASSERT_TRUE(runGit(done, {"commit", "-q", "--allow-empty", "-m", "finished"}));
-  ASSERT_TRUE(runGit(demo, {"merge", "-q", "--ff-only", "done"}));
-  ASSERT_TRUE(runGit(demo, {"worktree", "add", "-q", "-b", "wt-9", nine}));
-  ASSERT_TRUE(runGit(nine, {"commit", "-q", "--allow-empty", "-m", "nine"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"worktree", "add", "-q", "-b", "done", done}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(done, {"commit", "-q", "--allow-empty", "-m", "finished"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"merge", "-q", "--ff-only", "done"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"worktree", "add", "-q", "-b", "wt-9", nine}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(nine, {"commit", "-q", "--allow-empty", "-m", "nine"}));
   {
     WorkspaceStore workspaces;  // over the app's file in this HOME
     ASSERT_TRUE(workspaces.addProject(demo).has_value());
@@ -990,9 +863,9 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
   // the grid's embedded header offers the starts for the worktree.
   const qsizetype fullViews = count("cockpit_tela_cheia");
   clickAt(debuglog::field(empty, "agent"));
-  ASSERT_TRUE(testenv::waitUntil([&] { return agentFolders().contains(QFileInfo(nine).canonicalFilePath()) ||
-                                              agentFolders().contains(nine); }, kColumnsDeadline))
-      << agentFolders().join(' ').toStdString() << debuglog::text().toStdString();
+  ASSERT_TRUE(testenv::waitUntil([&] { return testagent::recordedFolders().contains(QFileInfo(nine).canonicalFilePath()) ||
+                                              testagent::recordedFolders().contains(nine); }, kColumnsDeadline))
+      << testagent::recordedFolders().join(' ').toStdString() << debuglog::text().toStdString();
   ASSERT_TRUE(testenv::waitUntil([&] { return !storedCards().isEmpty(); }, kColumnsDeadline));
   const QJsonObject first = storedCards().first().toObject();
   EXPECT_TRUE(sameFolder(first.value("cwd").toString(), nine)) << first.value("cwd").toString().toStdString();
@@ -1008,7 +881,7 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
   EXPECT_TRUE(debuglog::field(grid, "newSession").isEmpty()) << "no standalone start in a worktree's grid";
 
   // 5. Back on the worktree page through the navigator's project row; New Worktree, feat-x, Return.
-  const QRect projectRow = navigatorRow(QStringLiteral("project:demo"));
+  const QRect projectRow = navigatorRow(QStringLiteral("project:demo"), kColumnsDeadline);
   ASSERT_TRUE(projectRow.isValid()) << debuglog::text().toStdString();
   desktop_.click(projectRow.x() + 60, projectRow.center().y());
   const QString back = centreOnPage("worktrees", [](const QString& l) { return debuglog::field(l, "new") != "none"; });
@@ -1020,11 +893,11 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
   desktop_.run("xdotool", {"type", "feat-x"});
   desktop_.run("xdotool", {"key", "Return"});
   const QString made = QDir::homePath() + QStringLiteral("/src/demo-worktrees/feat-x");
-  EXPECT_TRUE(testenv::waitUntil([&] { return gitIn(demo, {"worktree", "list"}).contains("demo-worktrees/feat-x"); },
+  EXPECT_TRUE(testenv::waitUntil([&] { return workbenchrig::gitOutput(demo, {"worktree", "list"}).contains("demo-worktrees/feat-x"); },
                                  kColumnsDeadline))
-      << gitIn(demo, {"worktree", "list"}).toStdString();
-  ASSERT_TRUE(testenv::waitUntil([&] { return agentFolders().contains(made); }, kColumnsDeadline))
-      << agentFolders().join(' ').toStdString() << debuglog::text().toStdString();
+      << workbenchrig::gitOutput(demo, {"worktree", "list"}).toStdString();
+  ASSERT_TRUE(testenv::waitUntil([&] { return testagent::recordedFolders().contains(made); }, kColumnsDeadline))
+      << testagent::recordedFolders().join(' ').toStdString() << debuglog::text().toStdString();
   QString madeCard;
   ASSERT_TRUE(testenv::waitUntil(
       [&] {
@@ -1036,7 +909,7 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
       << storedFocus().toStdString();
 
   // 6. Tendrel on main's empty worktree: exactly one window-modal preflight dialog.
-  desktop_.click(projectRow.x() + 60, navigatorRow(QStringLiteral("project:demo")).center().y());
+  desktop_.click(projectRow.x() + 60, navigatorRow(QStringLiteral("project:demo"), kColumnsDeadline).center().y());
   const QString again = centreOnPage("worktrees", [](const QString& l) { return debuglog::field(l, "tile:demo") != "none" &&
                                                                                !debuglog::field(l, "tile:demo").isEmpty(); });
   ASSERT_FALSE(again.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
@@ -1104,7 +977,7 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
   const QString three = centreOnPage("allCards", [](const QString& l) { return debuglog::field(l, "cards") == "3"; });
   EXPECT_FALSE(three.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
   EXPECT_EQ(storedCards().size(), 3);
-  const QRect nineRow = navigatorRow(QStringLiteral("wt-9"));
+  const QRect nineRow = navigatorRow(QStringLiteral("wt-9"), kColumnsDeadline);
   ASSERT_TRUE(nineRow.isValid()) << debuglog::text().toStdString();
   desktop_.click(nineRow.x() + 60, nineRow.center().y());
   const QString left = centreOnPage("grid", [](const QString& l) { return debuglog::field(l, "allCardsOn") == "false"; });
@@ -1152,8 +1025,8 @@ TEST_F(WorkbenchDesktop, TheDrawerListsItsShellsSendsASelectionToTheAgentAndShar
   ASSERT_TRUE(testenv::installFakeAgent());
   const QString demo = QDir::homePath() + QStringLiteral("/src/drawer-demo");
   ASSERT_TRUE(QDir().mkpath(demo));
-  ASSERT_TRUE(runGit(demo, {"init", "-q", "-b", "main"}));
-  ASSERT_TRUE(runGit(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
   {
     WorkspaceStore workspaces;  // over the app's file in this HOME
     const std::optional<WorkspaceProject> project = workspaces.addProject(demo);
@@ -1168,7 +1041,7 @@ TEST_F(WorkbenchDesktop, TheDrawerListsItsShellsSendsASelectionToTheAgentAndShar
   const QString empty = centreOnPage("empty", [](const QString& l) { return debuglog::field(l, "agent") != "none"; });
   ASSERT_FALSE(empty.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
   clickAt(debuglog::field(empty, "agent"));
-  ASSERT_TRUE(testenv::waitUntil([] { return storedCards().size() == 1 && !agentFolders().isEmpty(); }, kColumnsDeadline))
+  ASSERT_TRUE(testenv::waitUntil([] { return storedCards().size() == 1 && !testagent::recordedFolders().isEmpty(); }, kColumnsDeadline))
       << debuglog::text().toStdString();
   const QString agent = cardId(storedCards().first());
 
@@ -1317,8 +1190,8 @@ TEST_F(WorkbenchDesktop, ACardTheUserStartsIsShownWithTheKeyboardAndADrawerLeave
   const QString plain = QDir::homePath() + QStringLiteral("/plain");
   ASSERT_TRUE(QDir().mkpath(repo));
   ASSERT_TRUE(QDir().mkpath(plain));
-  ASSERT_TRUE(runGit(repo, {"init", "-q", "-b", "main"}));
-  ASSERT_TRUE(runGit(repo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(repo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(repo, {"commit", "-q", "--allow-empty", "-m", "start"}));
   ASSERT_TRUE(testenv::writeFile(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"), "{\"slots\": []}"));
   startApp();
   ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
@@ -1372,7 +1245,7 @@ TEST_F(WorkbenchDesktop, ACardTheUserStartsIsShownWithTheKeyboardAndADrawerLeave
   });
   ASSERT_FALSE(shown.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
   EXPECT_EQ(lastFullView(), QStringLiteral("first"));
-  ASSERT_TRUE(testenv::waitUntil([] { return !agentFolders().isEmpty(); }, kColumnsDeadline));
+  ASSERT_TRUE(testenv::waitUntil([] { return !testagent::recordedFolders().isEmpty(); }, kColumnsDeadline));
   desktop_.run("xdotool", {"type", "--delay", "40", "two words"});
   EXPECT_TRUE(testenv::waitUntil([] { return agentInput().contains("two words"); }, kColumnsDeadline))
       << agentInput().toStdString();
@@ -1455,11 +1328,11 @@ TEST_F(WorkbenchDesktop, EveryWorktreeRowFollowsEditsOnDiskWithTheExplorerSectio
   for (const auto& [folder, branch] : {std::pair{proj, "main"}, std::pair{lib, "trunk"}}) {
     ASSERT_TRUE(QDir().mkpath(folder));
     writeText(folder + QStringLiteral("/README.md"), "readme\n");
-    ASSERT_TRUE(runGit(folder, {"init", "-q", "-b", branch}));
-    ASSERT_TRUE(runGit(folder, {"add", "-A"}));
-    ASSERT_TRUE(runGit(folder, {"commit", "-q", "-m", "start"}));
+    ASSERT_TRUE(workbenchrig::gitSucceeds(folder, {"init", "-q", "-b", branch}));
+    ASSERT_TRUE(workbenchrig::gitSucceeds(folder, {"add", "-A"}));
+    ASSERT_TRUE(workbenchrig::gitSucceeds(folder, {"commit", "-q", "-m", "start"}));
   }
-  ASSERT_TRUE(runGit(proj, {"worktree", "add", "-q", "-b", "wt-feat", feat}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(proj, {"worktree", "add", "-q", "-b", "wt-feat", feat}));
   writeText(proj + QStringLiteral("/b.txt"), "b\n");
   {
     WorkspaceStore workspaces;  // over the app's file in this HOME; nothing selected, no section open
@@ -1504,8 +1377,8 @@ TEST_F(WorkbenchDesktop, EveryWorktreeRowFollowsEditsOnDiskWithTheExplorerSectio
   }
 
   // A commit made outside changes only the git folder: the linked worktree's row is clean again.
-  ASSERT_TRUE(runGit(feat, {"add", "-A"}));
-  ASSERT_TRUE(runGit(feat, {"commit", "-q", "-m", "another"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(feat, {"add", "-A"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(feat, {"commit", "-q", "-m", "another"}));
   EXPECT_TRUE(testenv::waitUntil([] { return navigatorCount("wt-feat") == "0"; }, kRowDeadline))
       << navigatorCount("wt-feat").toStdString();
 
@@ -1528,22 +1401,22 @@ namespace {
 QString makePartialClone(const QString& root, const QString& marker) {
   const QString seed = root + "/seed";
   QDir().mkpath(seed);
-  gitIn(seed, {"init", "-q", "-b", "partial"});
+  workbenchrig::gitOutput(seed, {"init", "-q", "-b", "partial"});
   QByteArray forty;
   for (int i = 1; i <= 40; ++i) forty += "line " + QByteArray::number(i) + '\n';
   writeText(seed + "/x.txt", forty);
-  gitIn(seed, {"add", "-A"});
-  gitIn(seed, {"commit", "-q", "-m", "base"});
-  gitIn(root, {"clone", "-q", "--bare", seed, root + "/origin.git"});
-  gitIn(root + "/origin.git", {"config", "uploadpack.allowFilter", "true"});
+  workbenchrig::gitOutput(seed, {"add", "-A"});
+  workbenchrig::gitOutput(seed, {"commit", "-q", "-m", "base"});
+  workbenchrig::gitOutput(root, {"clone", "-q", "--bare", seed, root + "/origin.git"});
+  workbenchrig::gitOutput(root + "/origin.git", {"config", "uploadpack.allowFilter", "true"});
   const QString clone = root + "/clone";
-  gitIn(root, {"clone", "-q", "--filter=blob:none", "--no-checkout", "file://" + root + "/origin.git", clone});
-  gitIn(clone, {"read-tree", "HEAD"});
-  gitIn(clone, {"rm", "-q", "--cached", "x.txt"});
+  workbenchrig::gitOutput(root, {"clone", "-q", "--filter=blob:none", "--no-checkout", "file://" + root + "/origin.git", clone});
+  workbenchrig::gitOutput(clone, {"read-tree", "HEAD"});
+  workbenchrig::gitOutput(clone, {"rm", "-q", "--cached", "x.txt"});
   writeText(clone + "/y.txt", forty + "more\n");
-  gitIn(clone, {"add", "y.txt"});
-  gitIn(clone, {"remote", "set-url", "origin", root + "/origin.git"});
-  gitIn(clone, {"config", "remote.origin.uploadpack", "touch '" + marker + "'; git-upload-pack"});
+  workbenchrig::gitOutput(clone, {"add", "y.txt"});
+  workbenchrig::gitOutput(clone, {"remote", "set-url", "origin", root + "/origin.git"});
+  workbenchrig::gitOutput(clone, {"config", "remote.origin.uploadpack", "touch '" + marker + "'; git-upload-pack"});
   return clone;
 }
 
@@ -1556,7 +1429,7 @@ TEST_F(WorkbenchDesktop, APartialClonesRowAndPanelRunNotTheTransportItsRemoteNam
   const QString clone = makePartialClone(QDir::homePath() + "/partial", marker);
   const QString lib = QDir::homePath() + "/lib";
   QDir().mkpath(lib);
-  gitIn(lib, {"init", "-q", "-b", "trunk"});
+  workbenchrig::gitOutput(lib, {"init", "-q", "-b", "trunk"});
   writeText(lib + "/README.md", "readme\n");
   {
     QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);

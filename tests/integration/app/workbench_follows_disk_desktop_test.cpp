@@ -16,24 +16,16 @@
 #include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
+#include "workbench_desktop_rig.h"
 #include "worktrees/workspace_store.h"
 
 namespace {
-
-using overlaytest::DesktopSession;
 
 // Generous: the sanitizer build of the app starts slowly on a loaded machine.
 constexpr auto kStartDeadline = std::chrono::seconds(90);
 // Long beside the two seconds a change takes to show, short beside anything else that would read
 // the disk again: without the one watch, the panel and the headers wait for a click or a refresh.
 constexpr auto kFollowDeadline = std::chrono::seconds(20);
-
-bool gitInFolder(const QString& folder, const QStringList& arguments) {
-  QProcess git;
-  git.start(QStringLiteral("git"), QStringList{"-C", folder, "-c", "user.name=t", "-c", "user.email=t@example.invalid"} +
-                                       arguments);
-  return git.waitForFinished(60000) && git.exitCode() == 0;
-}
 
 bool writeDiskFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -56,18 +48,11 @@ bool anySectionOpened() {
   return false;
 }
 
-class WorkbenchFollowsDisk : public ::testing::Test {
+class WorkbenchFollowsDisk : public WorkbenchDesktopRig {
  protected:
-  void SetUp() override {
-    const QString failure = desktop_.start(1600, 900);
-    if (!failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
-    desktop_.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
-                                               "--height", "32", "--SetDockType", "true", "--expand", "true"});
-    QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("usageClaudeEnabled"), QStringLiteral("false"));
+  void addSettings(QSettings& settings) const override {
     settings.setValue(QStringLiteral("workbench.rightPanelOpen"), QStringLiteral("true"));
   }
-  void TearDown() override { app_.stop(); }
 
   void clickAt(const QString& point) {
     const QPoint at = debuglog::point(point);
@@ -77,22 +62,7 @@ class WorkbenchFollowsDisk : public ::testing::Test {
 
   // Opens the tray menu, then the cockpit from it; false when either did not come.
   bool openCockpit() {
-    const QPoint icon = overlaytest::trayIconCentre(desktop_, kStartDeadline);
-    if (icon.x() < 0) return false;
-    QString menu;
-    auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(30);
-    testenv::waitUntil(
-        [&] {
-          const QStringList shown = debuglog::events(QStringLiteral("menu_shown"));
-          if (!shown.isEmpty()) menu = shown.last();
-          if (!menu.isEmpty()) return true;
-          if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(10)) {
-            desktop_.click(icon.x(), icon.y());
-            lastClick = std::chrono::steady_clock::now();
-          }
-          return false;
-        },
-        kStartDeadline);
+    const QString menu = openTrayMenu(kStartDeadline);
     if (menu.isEmpty()) return false;
     const qsizetype before = debuglog::events(QStringLiteral("workbench_columns")).size();
     clickAt(debuglog::field(menu, QStringLiteral("cockpitButton")));
@@ -109,9 +79,6 @@ class WorkbenchFollowsDisk : public ::testing::Test {
     std::printf("%s: shown after %lld ms\n", what, static_cast<long long>(latency.elapsed()));
     return inTime;
   }
-
-  DesktopSession desktop_;
-  overlaytest::AppProcess app_;
 };
 
 }  // namespace
@@ -121,9 +88,9 @@ TEST_F(WorkbenchFollowsDisk, WithEverySectionClosedThePanelTheHeadersAndTheWorkt
   const QString wt2 = QDir::homePath() + QStringLiteral("/src/beta-wt2");
   ASSERT_TRUE(QDir().mkpath(beta));
   ASSERT_TRUE(writeDiskFile(beta + QStringLiteral("/README.md"), "readme\n"));
-  ASSERT_TRUE(gitInFolder(beta, {"init", "-q", "-b", "main"}));
-  ASSERT_TRUE(gitInFolder(beta, {"add", "-A"}));
-  ASSERT_TRUE(gitInFolder(beta, {"commit", "-q", "-m", "start"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(beta, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(beta, {"add", "-A"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(beta, {"commit", "-q", "-m", "start"}));
   ASSERT_TRUE(writeDiskFile(beta + QStringLiteral("/b.txt"), "b\n"));
   {
     WorkspaceStore workspaces;  // over the app's file in this HOME: nothing selected, no section open
@@ -144,7 +111,7 @@ TEST_F(WorkbenchFollowsDisk, WithEverySectionClosedThePanelTheHeadersAndTheWorkt
   EXPECT_TRUE(testenv::waitUntil([] { return rowCount("main") == "2"; }, kFollowDeadline)) << rowCount("main").toStdString();
 
   // A worktree added in a terminal: its row and its section come, and its header counts its file.
-  ASSERT_TRUE(gitInFolder(beta, {"worktree", "add", "-q", "../beta-wt2", "-b", "wt2"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(beta, {"worktree", "add", "-q", "../beta-wt2", "-b", "wt2"}));
   EXPECT_TRUE(follows("git worktree add in the rows and the sections",
                       [] { return rowCount("wt2") == "0" && sectionOf("wt2").endsWith("|closed|other|0"); }))
       << debuglog::events("navigator_rows").join('\n').toStdString();
@@ -152,7 +119,7 @@ TEST_F(WorkbenchFollowsDisk, WithEverySectionClosedThePanelTheHeadersAndTheWorkt
   EXPECT_TRUE(follows("a new file in the linked worktree's header", [] { return sectionOf("wt2").endsWith("|closed|other|1"); }))
       << sectionOf("wt2").toStdString();
   // And removed: the row and the section go.
-  ASSERT_TRUE(gitInFolder(beta, {"worktree", "remove", "--force", "../beta-wt2"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(beta, {"worktree", "remove", "--force", "../beta-wt2"}));
   EXPECT_TRUE(follows("git worktree remove in the rows and the sections",
                       [] { return rowCount("wt2").isEmpty() && sectionOf("wt2").isEmpty(); }))
       << debuglog::events("navigator_rows").join('\n').toStdString();
@@ -170,10 +137,10 @@ TEST_F(WorkbenchFollowsDisk, WithEverySectionClosedThePanelTheHeadersAndTheWorkt
     testenv::waitUntil([] { return !panelArea("new1.txt").isEmpty(); }, std::chrono::seconds(20));
   }
   ASSERT_EQ(panelArea("new1.txt"), "untracked") << debuglog::events("source_control_panel").join('\n').toStdString();
-  ASSERT_TRUE(gitInFolder(beta, {"add", "new1.txt"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(beta, {"add", "new1.txt"}));
   EXPECT_TRUE(follows("git add in Source Control", [] { return panelArea("new1.txt") == "staged"; }))
       << panelArea("new1.txt").toStdString();
-  ASSERT_TRUE(gitInFolder(beta, {"reset", "-q"}));
+  ASSERT_TRUE(workbenchrig::gitSucceeds(beta, {"reset", "-q"}));
   EXPECT_TRUE(follows("git reset in Source Control", [] { return panelArea("new1.txt") == "untracked"; }))
       << panelArea("new1.txt").toStdString();
   ASSERT_TRUE(writeDiskFile(beta + QStringLiteral("/new2.txt"), "n\n"));
