@@ -259,6 +259,14 @@ CockpitSession* StoreFixture::pairedAgent(CockpitStore& store, const QString& wh
   return card;
 }
 
+StoreFixture::ForkOfPairedOrigin StoreFixture::forkOfPairedOrigin(CockpitStore& store) {
+  CockpitSession* origin = pairedAgent(store, folder("api"));
+  if (!origin) return {};
+  const QString parent = store.live().resolved().value(origin->id()).sessionId;
+  writeTranscript(origin->cwd(), parent);
+  return {parent, store.forks().fork(*origin)};
+}
+
 bool StoreFixture::tickUntil(CockpitStore& store, const std::function<bool()>& holds) {
   return eventually([&] { return tick(store) && holds(); });
 }

@@ -126,6 +126,13 @@ class StoreFixture : public CardFixture {
   static QByteArray socketLog(qint32 pid);
   // An agent card opened in `folder` (its socket listening when `reachable`), paired by ticks.
   CockpitSession* pairedAgent(CockpitStore& store, const QString& folder, bool reachable = true);
+  // A paired agent card in $HOME/w/api whose live session, the fork's parent, has a transcript;
+  // and a fork of it, null when either did not open.
+  struct ForkOfPairedOrigin {
+    QString parent;
+    CockpitSession* fork = nullptr;
+  };
+  ForkOfPairedOrigin forkOfPairedOrigin(CockpitStore& store);
   // Ticks until `holds` or the deadline.
   static bool tickUntil(CockpitStore& store, const std::function<bool()>& holds);
   // An agent session started outside the cockpit: a `sleep` described by a session file of its

@@ -201,11 +201,7 @@ TEST_F(StorePersistenceTest, AForkKeepsItsFlagUntilItPairsThenItsOwnSession) {
 TEST_F(StorePersistenceTest, AForkQuitBeforeItsFirstTurnComesBackAsAForkOfItsParent) {
   auto store = makeStore();
   restore(*store);
-  CockpitSession* origin = pairedAgent(*store, folder("api"));
-  ASSERT_NE(origin, nullptr);
-  const QString parent = store->live().resolved().value(origin->id()).sessionId;
-  writeTranscript(origin->cwd(), parent);
-  CockpitSession* fork = store->forks().fork(*origin);
+  auto [parent, fork] = forkOfPairedOrigin(*store);
   ASSERT_NE(fork, nullptr);
   ASSERT_TRUE(waitForAgent(*fork));
   ASSERT_TRUE(tickUntil(*store, [&] { return store->live().resolved().contains(fork->id()); }));

@@ -59,18 +59,12 @@ TEST_F(StoreRelaunchTest, TheNewCardResumesTheLiveSessionWhileItsTranscriptExist
   store->terminateAll();
 }
 
-// A relaunch applies settings that take effect at start; the drawer's shells (a dev server) keep
-// running under the new card, and the links pass to it.
 // A fork restarted before its first turn has no transcript of its own to resume: it forks its
 // parent again, before it paired (when its resume id is the parent's) and after.
 TEST_F(StoreRelaunchTest, AForkBeforeItsFirstTurnForksItsParentAgain) {
   auto store = makeStore();
   restore(*store);
-  CockpitSession* origin = pairedAgent(*store, folder("api"));
-  ASSERT_NE(origin, nullptr);
-  const QString parent = store->live().resolved().value(origin->id()).sessionId;
-  writeTranscript(origin->cwd(), parent);
-  CockpitSession* fork = store->forks().fork(*origin);
+  auto [parent, fork] = forkOfPairedOrigin(*store);
   ASSERT_NE(fork, nullptr);
   for (const bool paired : {false, true}) {
     SCOPED_TRACE(paired ? "paired" : "not paired yet");
@@ -89,6 +83,8 @@ TEST_F(StoreRelaunchTest, AForkBeforeItsFirstTurnForksItsParentAgain) {
   store->terminateAll();
 }
 
+// A relaunch applies settings that take effect at start; the drawer's shells (a dev server) keep
+// running under the new card, and the links pass to it.
 TEST_F(StoreRelaunchTest, TheCardKeepsItsPlaceInTheGridTheDrawerAndTheLinks) {
   auto store = makeStore();
   restore(*store);
