@@ -243,6 +243,15 @@ TEST_F(ScmViews, TheGitEntriesOfARowAreDisabledWhileGitRuns) {
 
 class ScmPanel : public ScmViews {
  protected:
+  // A panel filling a shown host window of `width` × `height`.
+  SourceControlPanel* shownPanel(int width, int height) {
+    auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(),
+                                         host(width, height));
+    panel->setGeometry(0, 0, width, height);
+    panel->show();
+    return panel;
+  }
+
   scmtest::ScmRepo repos;
   FileTreeStore store;
   CockpitStore cockpit;
@@ -585,10 +594,7 @@ TEST_F(ScmPanel, TheHeaderNamesTheWorktreeWholeAtEveryWidthOfThePanel) {
   scmtest::showWorktree(cockpit.userStores().workspaces, repo);
   for (const int width : {183, 228, 263, 443}) {
     SCOPED_TRACE(width);
-    QWidget* parent = host(width, 400);
-    auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
-    panel->setGeometry(0, 0, width, 400);
-    panel->show();
+    SourceControlPanel* panel = shownPanel(width, 400);
     QApplication::processEvents();
     auto* name = panel->header()->findChild<ElidedLabel*>(QStringLiteral("sourceControlWorktree"));
     ASSERT_NE(name, nullptr);
@@ -608,10 +614,7 @@ TEST_F(ScmPanel, TheCommitBarShowsWhyACommitFailedWhole) {
   // No identity in this HOME, and git may not guess one from the host's name.
   scmtest::writeBytes(NativeName::encode(testenv::home() + "/.gitconfig"), "[user]\n\tuseConfigOnly = true\n");
   scmtest::showWorktree(cockpit.userStores().workspaces, repo);
-  QWidget* parent = host(183, 600);
-  auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
-  panel->setGeometry(0, 0, 183, 600);
-  panel->show();
+  SourceControlPanel* panel = shownPanel(183, 600);
   SourceControlCommitBar* bar = panel->commitBar();
   QLabel* failure = bar->failureText();
   ASSERT_NE(failure, nullptr);
@@ -646,10 +649,7 @@ TEST_F(ScmPanel, TheCommitBarShowsWhyACommitFailedWhole) {
 TEST_F(ScmPanel, TheHeadersTitleIsElidedBesideItsButtons) {
   for (const int width : {300, 230, 200}) {
     SCOPED_TRACE(width);
-    QWidget* parent = host(width, 400);
-    auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
-    panel->setGeometry(0, 0, width, 400);
-    panel->show();
+    SourceControlPanel* panel = shownPanel(width, 400);
     QApplication::processEvents();
     QWidget* header = panel->header();
     auto* title = header->findChild<ElidedLabel*>(QStringLiteral("sourceControlTitle"));
