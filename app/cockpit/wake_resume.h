@@ -20,6 +20,10 @@ struct WakeResume {
   }
   // `own`: the card's own session; `forkParent`: the session a fork branches from.
   static WakeResume choose(const std::optional<QString>& own, const std::optional<QString>& forkParent,
-                           const std::function<bool(const QString& sessionId)>& hasTranscript);
+                           const std::function<bool(const QString& sessionId)>& hasTranscript) {
+    if (own && hasTranscript(*own)) return {own, false};
+    if (forkParent && hasTranscript(*forkParent)) return {forkParent, true};
+    return {};
+  }
   bool operator==(const WakeResume&) const = default;
 };
