@@ -31,6 +31,13 @@ enum class Newcomer { stranger, trusted };
 std::optional<std::size_t> toClose(const std::vector<Untrusted>& oldestFirst, const QByteArray& peer, bool peerFull,
                                    Newcomer newcomer);
 
+// The index in `peersOldestFirst` (the peers of the connections taken past a cap, still waiting
+// for their first request) of the one to close so that another may be taken: the oldest of the
+// peer that holds the most of them. A flood from a few addresses then closes its own and not a
+// known client's single connection whose request a busy machine has not read yet. None when
+// there are none.
+std::optional<std::size_t> pastCapToClose(const std::vector<QByteArray>& peersOldestFirst);
+
 // The time an answer has to be sent: a trusted connection's is `idle`, a stranger's is
 // `stranger`, never longer than a trusted one's.
 std::chrono::seconds answerDeadline(bool trusted, std::chrono::seconds idle, std::chrono::seconds stranger);

@@ -60,9 +60,9 @@ struct HttpServer::Core : std::enable_shared_from_this<HttpServer::Core> {
   // Connections that had not carried a trusted request when they took their place, oldest first,
   // with their peers; network thread only. Entries gone or trusted since are dropped as they are met.
   std::list<std::pair<QByteArray, std::weak_ptr<Cuttable>>> untrusted;
-  // Connections taken past a cap, oldest first; network thread only. Entries gone or placed
-  // since are dropped as they are met.
-  std::list<std::weak_ptr<Cuttable>> pastCap;
+  // Connections taken past a cap, oldest first, with their peers; network thread only. Entries
+  // gone or placed since are dropped as they are met.
+  std::list<std::pair<QByteArray, std::weak_ptr<Cuttable>>> pastCap;
 
   // Runs `work` on the network thread unless the server stopped.
   bool post(std::function<void()> work) {
@@ -355,15 +355,19 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
   bool closed_ = false;
 };
 
-// Makes room for one more connection past the caps: at `most` of them, the oldest is closed.
+// Makes room for one more connection past the caps: at `most` of them, one is closed, the oldest
+// of the peer that holds the most (ConnectionRoom::pastCapToClose).
 void makeRoomPastCap(Core& core, int most) {
-  core.pastCap.remove_if([](const std::weak_ptr<Cuttable>& entry) {
-    const std::shared_ptr<Cuttable> connection = entry.lock();
+  core.pastCap.remove_if([](const auto& entry) {
+    const std::shared_ptr<Cuttable> connection = entry.second.lock();
     return !connection || !connection->pastCap();
   });
   while (!core.pastCap.empty() && int(core.pastCap.size()) >= most) {
-    if (const std::shared_ptr<Cuttable> oldest = core.pastCap.front().lock()) oldest->cut();
-    core.pastCap.pop_front();
+    std::vector<QByteArray> peers;
+    for (const auto& entry : core.pastCap) peers.push_back(entry.first);
+    auto closed = std::next(core.pastCap.begin(), std::ptrdiff_t(ConnectionRoom::pastCapToClose(peers).value_or(0)));
+    if (const std::shared_ptr<Cuttable> connection = closed->second.lock()) connection->cut();
+    core.pastCap.erase(closed);
   }
 }
 
@@ -397,7 +401,7 @@ void admit(Core& core, tcp::socket socket, const HttpServer::Handlers& handlers,
   auto session = std::make_shared<HttpSession>(core, std::move(socket), handlers, settings, peer, std::move(ticket));
   core.enlist(session);
   if (!placed) {
-    core.pastCap.push_back(session);
+    core.pastCap.emplace_back(peer, session);
   } else if (withTrust) {
     core.untrusted.remove_if([](const auto& entry) {
       const std::shared_ptr<Cuttable> connection = entry.second.lock();

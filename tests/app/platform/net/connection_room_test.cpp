@@ -42,6 +42,28 @@ TEST(ConnectionRoom, ChoosesTheOldestUntrustedConnectionTheNewcomerMayTake) {
   }
 }
 
+TEST(ConnectionRoom, PastTheCapTheOldestOfTheBusiestPeerMakesRoom) {
+  constexpr std::size_t none = 99;
+  const struct {
+    const char* name;
+    const char* peers;  // one letter per connection taken past the cap, oldest first
+    std::size_t closed;
+  } cases[] = {
+      {"none held", "", none},
+      {"one peer: its oldest", "aaa", 0},
+      {"a lone connection outlives a flood from one peer", "paaaa", 1},
+      {"of two busy peers, the busiest", "abbab b", 1},
+      {"all alike: the oldest", "abc", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<QByteArray> peers;
+    for (std::size_t i = 0; c.peers[i]; ++i)
+      if (c.peers[i] != ' ') peers.push_back(QByteArray(1, c.peers[i]));
+    EXPECT_EQ(ConnectionRoom::pastCapToClose(peers).value_or(none), c.closed);
+  }
+}
+
 TEST(ConnectionRoom, AStrangersAnswerHasTheShorterDeadline) {
   const struct {
     bool trusted;
