@@ -3,7 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "kit/display_fonts.h"
 #include "kit/theme.h"
@@ -19,6 +22,20 @@ QLabel* confirmationText(QWidget* parent, const QFont& font, const QColor& color
   return label;
 }
 
+// The explanation's frame: no border or ground of its own, so that it reads as part of the sheet,
+// and a vertical bar only while its text is taller than the room it is given.
+QScrollArea* explanationArea(QWidget* parent, QLabel* body) {
+  auto* area = new QScrollArea(parent);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setWidgetResizable(true);
+  area->setWidget(body);
+  area->viewport()->setAutoFillBackground(false);
+  body->setAutoFillBackground(false);  // setWidget turns it on
+  area->setFocusPolicy(Qt::NoFocus);
+  return area;
+}
+
 }  // namespace
 
 ConfirmationSheet::ConfirmationSheet(QWidget* parent) : QDialog(parent) {
@@ -28,8 +45,9 @@ ConfirmationSheet::ConfirmationSheet(QWidget* parent) : QDialog(parent) {
   column->addWidget(heading_);
   body_ = confirmationText(this, DisplayFonts::system(11), Theme::Colors::textSecondary());
   body_->setObjectName(QStringLiteral("sheetBody"));
-  body_->hide();
-  column->addWidget(body_);
+  bodyArea_ = explanationArea(this, body_);
+  bodyArea_->hide();
+  column->addWidget(bodyArea_);
   auto* row = new QHBoxLayout;
   leading_ = new QHBoxLayout;
   trailing_ = new QHBoxLayout;
@@ -51,13 +69,15 @@ ConfirmationSheet* ConfirmationSheet::question(QWidget* parent, const QString& h
 void ConfirmationSheet::setText(const QString& heading) {
   heading_->setText(heading);
   setWindowTitle(heading);
+  fitToText();
 }
 
 QString ConfirmationSheet::text() const { return heading_->text(); }
 
 void ConfirmationSheet::setInformativeText(const QString& body) {
   body_->setText(body);
-  body_->setVisible(!body.isEmpty());
+  bodyArea_->setVisible(!body.isEmpty());
+  fitToText();
 }
 
 QString ConfirmationSheet::informativeText() const { return body_->text(); }
@@ -78,6 +98,7 @@ QPushButton* ConfirmationSheet::addButton(const QString& text, Role role) {
   buttons_.append(button);
   roles_.insert(button, role);
   connect(button, &QPushButton::clicked, this, [this, button] { press(button); });
+  fitToText();
   return button;
 }
 
@@ -115,8 +136,31 @@ void ConfirmationSheet::reject() {
   QDialog::reject();
 }
 
+// The height the texts need at the sheet's width; the toolkit's own first size measures them at
+// the width they would like, which cuts the lines they take at the narrower fixed one. The
+// explanation gives up the height that would pass two thirds of the screen's free height (keeping
+// three lines) and scrolls; then Tab also reaches it, so that keys can scroll it.
+void ConfirmationSheet::fitToText() {
+  QLayout* column = layout();
+  const QMargins margins = column->contentsMargins();
+  const int needed = body_->heightForWidth(width() - margins.left() - margins.right());
+  bodyArea_->setFixedHeight(std::max(needed, 0));
+  column->invalidate();
+  const int whole = column->totalHeightForWidth(width());
+  const QScreen* shown = screen();
+  const int room = shown ? shown->availableGeometry().height() * 2 / 3 : whole;
+  const bool scrolls = bodyArea_->isVisibleTo(this) && whole > room;
+  if (scrolls) {
+    bodyArea_->setFixedHeight(std::max(needed - (whole - room), 3 * body_->fontMetrics().lineSpacing()));
+    column->invalidate();
+  }
+  bodyArea_->setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::NoFocus);
+  setFixedHeight(column->totalHeightForWidth(width()));
+}
+
 // The keyboard starts on the default button, so that Tab moves from it along the row.
 void ConfirmationSheet::showEvent(QShowEvent* event) {
+  fitToText();  // on the screen it now opens on
   QDialog::showEvent(event);
   if (default_) default_->setFocus(Qt::OtherFocusReason);
 }

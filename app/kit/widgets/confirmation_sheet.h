@@ -6,7 +6,10 @@
 // window's close) the escape button, else the first rejecting one.
 // A press ends the sheet, accepted for the accepting and destructive roles and rejected otherwise;
 // `clickedButton` says which was pressed and `buttonClicked` reports it first. Its texts are plain
-// text. Window-modal over its parent; open it with open() or exec(). Main thread only.
+// text, and every line of them reads whole: the sheet takes the height they need at its fixed width,
+// also when a text changes while it is open, and where that would pass two thirds of the screen's
+// free height the explanation scrolls, its bar showing, under a heading and buttons that stay.
+// Window-modal over its parent; open it with open() or exec(). Main thread only.
 #pragma once
 
 #include <QDialog>
@@ -17,6 +20,7 @@ class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 class ConfirmationSheet : public QDialog {
   Q_OBJECT
@@ -57,9 +61,11 @@ class ConfirmationSheet : public QDialog {
 
  private:
   void press(QPushButton* button);
+  void fitToText();
 
   QLabel* heading_ = nullptr;
   QLabel* body_ = nullptr;
+  QScrollArea* bodyArea_ = nullptr;
   QHBoxLayout* leading_ = nullptr;
   QHBoxLayout* trailing_ = nullptr;
   QList<QPushButton*> buttons_;

@@ -9,12 +9,16 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "kit/appearance.h"
 #include "kit/theme.h"
 #include "kit/widgets/confirmation_sheet.h"
 #include "kit/widgets/elided_label.h"
+#include "support/shown_text.h"
 #include "support/test_env.h"
 
 namespace {
@@ -92,6 +96,50 @@ TEST(ConfirmationSheet, TheKeyboardStartsOnTheDefaultReturnTakesItAndEscapeRejec
     EXPECT_EQ(reported, QStringList{expected->text()});
     EXPECT_EQ(made.sheet.result(), c.result);
     EXPECT_FALSE(made.sheet.isVisible());
+  }
+}
+
+// Every line of a question reads whole at the sheet's fixed width: the sheet grows to a long
+// heading and explanation, follows a text changed while it is open, and past what the screen holds
+// the explanation scrolls with its bar showing while the buttons stay in view.
+TEST(ConfirmationSheet, EveryLineReadsWholeTheSheetGrowingToItsTextOrScrollingPastTheScreen) {
+  const QString paragraph = QStringLiteral(
+      "It has 2 uncommitted changes, which will be lost. The folder "
+      "~/src/shop-worktrees/feature-checkout-flow-with-saved-cards-and-an-address-book will be deleted.");
+  const auto paragraphs = [&](int count) {
+    QStringList made;
+    for (int i = 0; i < count; ++i) made << paragraph;
+    return made.join(QStringLiteral("\n\n"));
+  };
+  struct Case {
+    const char* name;
+    int paragraphs;
+    bool scrolls;
+  };
+  for (const Case c : {Case{"one line", 0, false}, Case{"four paragraphs", 4, false}, Case{"past the screen", 60, true}}) {
+    SCOPED_TRACE(c.name);
+    ConfirmationSheet sheet;
+    sheet.setText(QStringLiteral("Remove the worktree “feature/checkout-flow-with-saved-cards-and-an-address-book”?"));
+    sheet.setInformativeText(c.paragraphs ? paragraphs(c.paragraphs) : QStringLiteral("Gone for good."));
+    QPushButton* remove = sheet.addButton(QStringLiteral("Remove with 2 Changes"), Role::destructive);
+    QPushButton* cancel = sheet.addButton(QStringLiteral("Cancel"), Role::reject);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    EXPECT_EQ(sheet.width(), ConfirmationSheet::kWidth);
+    EXPECT_LE(sheet.height(), sheet.screen()->availableGeometry().height());
+    for (QLabel* label : {sheet.headingLabel(), sheet.bodyLabel()}) EXPECT_EQ(shownText::cutOf(*label), QString());
+    for (QPushButton* button : {remove, cancel})
+      EXPECT_TRUE(sheet.rect().contains(QRect(button->mapTo(&sheet, QPoint(0, 0)), button->size())));
+    auto* area = qobject_cast<QScrollArea*>(sheet.bodyLabel()->parentWidget()->parentWidget());
+    EXPECT_EQ(area && area->verticalScrollBar()->isVisible(), c.scrolls);
+    // A text changed while the sheet is open: it takes the height of its new text.
+    const int before = sheet.height();
+    sheet.setInformativeText(paragraphs(c.paragraphs + 2));
+    QApplication::processEvents();
+    EXPECT_EQ(shownText::cutOf(*sheet.bodyLabel()), QString());
+    if (!c.scrolls) {
+      EXPECT_GT(sheet.height(), before);
+    }
   }
 }
 

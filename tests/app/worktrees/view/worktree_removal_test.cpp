@@ -15,6 +15,7 @@
 #include "worktrees/view/worktree_hook_approval_dialog.h"
 #include "worktrees/worktree_hook_files.h"
 #include "removal_fixture.h"
+#include "support/shown_text.h"
 #include "vault/env_redactor.h"
 #include "worktrees/worktree_hook_settings.h"
 #include "worktrees/worktree_ledger.h"
@@ -240,6 +241,35 @@ TEST_F(WorktreeRemoval, TheDialogIsASheetAndReturnOrEscapeDropsTheRequest) {
     }
   }
   EXPECT_EQ(removedCalls, 0);
+}
+
+// The question deletes work, so each of its lines reads whole: a long branch, two uncommitted
+// changes, an ignored entry and a lock give the longest heading and explanation the sheet asks.
+TEST_F(WorktreeRemoval, EveryLineOfTheQuestionReadsWholeInsideTheSheet) {
+  GitFixture::write(main + QStringLiteral("/.git/info/exclude"), "*.local\n");
+  const QString branch = QStringLiteral("feature/checkout-flow-with-saved-cards-and-an-address-book-for-returning-customers");
+  const QString path = addWorktree(branch);
+  for (const char* name : {"notes.txt", "plan.md", "keys.local"})
+    GitFixture::write(path + QLatin1Char('/') + QLatin1String(name), "x");
+  repos.git(main, {QStringLiteral("worktree"), QStringLiteral("lock"), QStringLiteral("--reason"),
+                   QStringLiteral("kept for the release of the spring catalogue"), path});
+  for (const bool withBranch : {false, true}) {
+    SCOPED_TRACE(withBranch ? "with its branch" : "the worktree alone");
+    ask(path, withBranch);
+    ConfirmationSheet* sheet = modifier->dialog();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    ASSERT_TRUE(sheet->informativeText().startsWith(text("Worktree Remove Dirty Many", {"2"})));
+    EXPECT_EQ(sheet->width(), ConfirmationSheet::kWidth);
+    for (QLabel* label : {sheet->headingLabel(), sheet->bodyLabel()}) {
+      SCOPED_TRACE(label->text().toStdString());
+      EXPECT_EQ(shownText::cutOf(*label), QString());
+    }
+    for (QAbstractButton* button : modifier->buttons())
+      EXPECT_TRUE(sheet->rect().contains(QRect(button->mapTo(sheet, QPoint(0, 0)), button->size())));
+    ASSERT_TRUE(press(text("Session Drop Cancel")));
+  }
+  EXPECT_TRUE(listedWorktrees().contains(path));
 }
 
 TEST_F(WorktreeRemoval, FiveBlockingCardsGiveThreeGoToButtonsAndNameAllFive) {
