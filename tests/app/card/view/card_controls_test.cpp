@@ -173,24 +173,26 @@ TEST_F(CardControlsTest, TheHeaderAndTheOverflowMenuFollowTheWidthClass) {
     std::unique_ptr<QMenu> menu(bareCard.header()->buildOverflowMenu(nullptr));
     return itemsOf(*menu).contains(L("Cockpit Menu Vaults") + ">");
   }));
-  // The first ticks pair the cards with what really runs (on a busy machine an agent registers a
-  // few ticks late); once a tick leaves the pairing as it was, the ones after change nothing.
+  // The first ticks pair the cards with what really runs, and on a busy machine an agent may
+  // register a few ticks late, even after a tick that changed nothing. So each tick is judged by
+  // itself: one that leaves the pairing as it was resolves nothing and checks no socket, and two
+  // such ticks must come.
   int pairings = 0;
   const QMetaObject::Connection counting =
       QObject::connect(&store->live(), &LiveMatching::resolvedChanged, [&] { ++pairings; });
+  int quietTicks = 0;
   ASSERT_TRUE(testenv::waitUntil([&] {
     const int before = pairings;
+    const int resolutions = bareCard.header()->controls()->resolver()->resolutions();
+    const qint64 checks = store->reviewers().checks();
     EXPECT_TRUE(tick(*store));
     QApplication::processEvents();
-    return pairings == before;
+    if (pairings != before) return false;
+    EXPECT_EQ(bareCard.header()->controls()->resolver()->resolutions(), resolutions) << "a tick resolves nothing";
+    EXPECT_EQ(store->reviewers().checks(), checks) << "a tick with the same pairing checks no socket";
+    return ++quietTicks == 2;
   }));
   QObject::disconnect(counting);
-  const int resolutions = bareCard.header()->controls()->resolver()->resolutions();
-  const qint64 checks = store->reviewers().checks();
-  for (int i = 0; i < 2; ++i) ASSERT_TRUE(tick(*store));
-  QApplication::processEvents();
-  EXPECT_EQ(bareCard.header()->controls()->resolver()->resolutions(), resolutions) << "a tick resolves nothing";
-  EXPECT_EQ(store->reviewers().checks(), checks) << "a tick with the same pairing checks no socket";
 }
 
 TEST_F(CardControlsTest, TheVaultMenuTogglesPicksOneGatewayAndAsksForARestartOnce) {
