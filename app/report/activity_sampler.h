@@ -50,6 +50,9 @@ class ActivitySampler {
                double wall, MonoInstant mono);
   // The agent reported the end of a turn; the session counts as handing off until it works again.
   void noteStopped(const QString& sessionId);
+  // The app quits and ends every card's process: each session of the cockpit with a recorded phase
+  // ends at `at`, or at the last tick that saw it when that is later.
+  void endCockpitSessions(double at);
   QHash<QString, LiveTotals> totals(double at) const;
 
   const ActivityLog& log() const { return log_; }
@@ -67,6 +70,10 @@ class ActivitySampler {
   QList<ActivityEvent> decisionRecords(const QHash<QString, QString>& pending, double wall);
   void observeCockpitSession(const LiveSession& session, double wall, QList<ActivityEvent>& phases);
   QList<ActivityEvent> endRecords(const QSet<QString>& present, double wall);
+  // Closes the session's spell at `end`, forgets it, and gives its "end" record.
+  ActivityEvent endSession(const QString& sessionId, double end);
+  // An "end" at `anchor` for each phase the log on disk leaves open.
+  QList<ActivityEvent> endsOfPhasesLeftOpen(double anchor) const;
   QList<ActivityEvent> seenRecords(const QList<LiveSession>& outside, double wall);
   void closeSpell(const QString& sessionId, double end);
   QHash<QString, ActivityAccumulators::OpenSpell> openSpells() const;
