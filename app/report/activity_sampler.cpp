@@ -37,7 +37,7 @@ void ActivitySampler::noteStopped(const QString& sessionId) { stopped_.insert(se
 
 void ActivitySampler::observe(const QList<LiveSession>& live, const QSet<qint32>& ourPids,
                               const QHash<QString, QString>& pending, double wall, MonoInstant mono) {
-  if (!bootstrapped_) bootstrap(wall);
+  startUp(wall);
   detectGap(wall, mono);
 
   QList<ActivityEvent> batch = decisionRecords(pending, wall);
@@ -68,6 +68,10 @@ void ActivitySampler::observe(const QList<LiveSession>& live, const QSet<qint32>
   lastWall_ = wall;
   lastMono_ = mono;
   log_.append(batch);
+}
+
+void ActivitySampler::startUp(double wall) {
+  if (!bootstrapped_) bootstrap(wall);
 }
 
 void ActivitySampler::bootstrap(double wall) {

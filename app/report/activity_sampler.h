@@ -44,6 +44,10 @@ class ActivitySampler {
   // blocked tempo, an idle or waiting status, an idle tempo; otherwise unknown.
   static Judgement classify(const LiveSession& session, bool hasPendingDecision, bool recentlyStopped);
 
+  // The work of a run's first tick, once: old months pruned, and what the time since the log's
+  // last moment leaves (a gap, or the ends of phases an earlier run left open). `observe` runs it
+  // first when it has not run yet.
+  void startUp(double wall);
   // One tick. `live`: the registry's sessions; `ourPids`: the cockpit cards' processes;
   // `pending`: session id -> tool of its first open decision; `wall` in seconds since 1970.
   void observe(const QList<LiveSession>& live, const QSet<qint32>& ourPids, const QHash<QString, QString>& pending,

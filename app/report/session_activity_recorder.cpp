@@ -48,7 +48,11 @@ void SessionActivityRecorder::start(SessionRegistry registry, WorldProvider worl
   registry_ = registry;
   world_ = std::move(world);
   onSample_ = std::move(onSample);
-  post([this] { tick(); });
+  // The log is set right before anything reads it: a report asked for at once waits behind this.
+  post([this] {
+    sampler_->startUp(wallClockNow());
+    tick();
+  });
 }
 
 // One pass: the registry is read here, `world` and `onSample` run on this object's (the main)
