@@ -285,6 +285,7 @@ void LiveMatching::forgetPairing(const QUuid& id) {
 }
 
 void LiveMatching::clearAtQuit() {
+  if (activity_) activity_->endRecording(double(cockpitNow(clock_).toMSecsSinceEpoch()) / 1000.0);
   if (!resolved_.isEmpty()) {
     resolved_.clear();
     Q_EMIT resolvedChanged();

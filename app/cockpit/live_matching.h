@@ -88,7 +88,8 @@ class LiveMatching : public QObject {
   // A card leaving play: its process sample and its pairing go.
   void forgetSample(const CockpitSession& session);
   void forgetPairing(const QUuid& id);
-  // At quit: no pairing and no sample remain.
+  // At quit, once the cards' processes were ended: no pairing and no sample remain, and the
+  // recorder ends the sessions it recorded for them.
   void clearAtQuit();
 
  Q_SIGNALS:

@@ -20,10 +20,12 @@ ActivityEvent ActivityEvent::cockpit(CockpitState state, double at) {
 }
 
 ActivityEvent ActivityEvent::phaseChange(double at, const QString& sessionId, qint32 pid, const QString& cwd,
-                                         ActivityPhase phase, ActivitySource source) {
+                                         ActivityPhase phase, ActivitySource source,
+                                         const std::optional<QString>& name) {
   ActivityEvent event = eventOfKind(Kind::phase, at, sessionId);
   event.pid = pid;
   event.cwd = cwd;
+  event.name = name;
   event.rawPhase = ActivityPhases::kRaw.rawString(phase);
   event.source = source;
   return event;

@@ -65,8 +65,11 @@ struct ActivityEvent {
 
   // The records the system builds.
   static ActivityEvent cockpit(CockpitState state, double at);
+  // A session of the cockpit entered a phase; it carries the session's name when it has one, so
+  // that a report names the session after its card is gone.
   static ActivityEvent phaseChange(double at, const QString& sessionId, qint32 pid, const QString& cwd,
-                                   ActivityPhase phase, ActivitySource source);
+                                   ActivityPhase phase, ActivitySource source,
+                                   const std::optional<QString>& name = std::nullopt);
   static ActivityEvent ended(double at, const QString& sessionId);
   static ActivityEvent heartbeat(double at);
   static ActivityEvent gap(double from, double to, GapReason why);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "report/activity_range_reader.h"
 #include "report/activity_record_reader.h"
@@ -138,6 +139,20 @@ QStringList ActivityLog::files(double a, double b) const {
 ActivityEvents ActivityLog::events(double since, double until) const {
   ActivityRangeReader reader(since, until);
   for (const QString& path : files(since, until)) forEachLine(path, [&](std::string_view line) { reader.read(line); });
+  return reader.take();
+}
+
+ActivityEvents ActivityLog::recordsSinceNewestGap() const {
+  constexpr double kEver = std::numeric_limits<double>::infinity();
+  ActivityRangeReader reader(-kEver, kEver);
+  const QStringList all = allFiles();
+  const QString gap = ActivityEvent::kKinds.rawString(ActivityEvent::Kind::gap);
+  for (auto file = all.crbegin(); file != all.crend(); ++file) {
+    const qsizetype before = reader.kept().size();
+    forEachLine(*file, [&](std::string_view line) { reader.read(line); });
+    for (qsizetype i = before; i < reader.kept().size(); ++i)
+      if (reader.kept().rawKind(i) == gap) return reader.take();
+  }
   return reader.take();
 }
 

@@ -46,6 +46,10 @@ class ActivityLog {
   // The last moment the newest file vouches for: the `to`, else the `at`, of its last record that
   // reads and has either. The file is read backwards from its end.
   std::optional<double> lastAnchorOnDisk() const;
+  // The records of the newest files, back to the newest one that holds a gap: the newest file first,
+  // each in line order. A gap closes every phase open before it, so these tell which phases the
+  // whole log leaves open.
+  ActivityEvents recordsSinceNewestGap() const;
   // Deletes the files whose key sorts before the month of `now` minus the retention.
   void prune(double now) const;
 

@@ -22,7 +22,9 @@ class ActivityRangeReader {
 
   // One line, without its line feed.
   void read(std::string_view line);
-  // The records read so far, in line order; the reader is spent.
+  // The records read so far, in line order.
+  const ActivityEvents& kept() const { return kept_; }
+  // The same, and the reader is spent.
   ActivityEvents take() { return std::move(kept_); }
 
  private:

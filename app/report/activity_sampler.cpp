@@ -2,6 +2,10 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "report/activity_segmenter.h"
 
 namespace {
 
@@ -33,7 +37,7 @@ void ActivitySampler::noteStopped(const QString& sessionId) { stopped_.insert(se
 
 void ActivitySampler::observe(const QList<LiveSession>& live, const QSet<qint32>& ourPids,
                               const QHash<QString, QString>& pending, double wall, MonoInstant mono) {
-  if (!bootstrapped_) bootstrap(wall);
+  startUp(wall);
   detectGap(wall, mono);
 
   QList<ActivityEvent> batch = decisionRecords(pending, wall);
@@ -66,12 +70,34 @@ void ActivitySampler::observe(const QList<LiveSession>& live, const QSet<qint32>
   log_.append(batch);
 }
 
+void ActivitySampler::startUp(double wall) {
+  if (!bootstrapped_) bootstrap(wall);
+}
+
 void ActivitySampler::bootstrap(double wall) {
   bootstrapped_ = true;
   log_.prune(wall);
   const std::optional<double> anchor = log_.lastAnchorOnDisk();
-  if (anchor && wall - *anchor > kGapThresholdSeconds)
+  if (!anchor) return;
+  if (wall - *anchor > kGapThresholdSeconds) {
     log_.append({ActivityEvent::gap(*anchor, wall, ActivityEvent::GapReason::appIdle)});
+    return;
+  }
+  // Back sooner than a gap: nothing closes what an earlier run left open (it ended without its
+  // sessions' ends, killed or crashed), and those phases would last until whenever the log is
+  // read. Each ends at the anchor, the last moment the log vouches for.
+  log_.append(endsOfPhasesLeftOpen(*anchor));
+}
+
+QList<ActivityEvent> ActivitySampler::endsOfPhasesLeftOpen(double anchor) const {
+  const QHash<QString, double> open = ActivitySegmenter::openPhases(log_.recordsSinceNewestGap());
+  QList<ActivityEvent> records;
+  for (const QString& id : sortedIds(QSet<QString>(open.keyBegin(), open.keyEnd()))) {
+    // At one instant an end comes before a phase: one opened at the anchor ends just after it.
+    const double start = open.value(id);
+    records << ActivityEvent::ended(std::max(anchor, std::nextafter(start, std::numeric_limits<double>::infinity())), id);
+  }
+  return records;
 }
 
 void ActivitySampler::detectGap(double wall, MonoInstant mono) {
@@ -134,23 +160,34 @@ void ActivitySampler::observeCockpitSession(const LiveSession& session, double w
   if (known != committed_.cend()) closeSpell(id, chosen.at);
   openSince_[id] = chosen.at;
   committed_[id] = chosen.phase;
-  phases << ActivityEvent::phaseChange(chosen.at, id, session.pid, session.cwd, chosen.phase, chosen.source);
+  phases << ActivityEvent::phaseChange(chosen.at, id, session.pid, session.cwd, chosen.phase, chosen.source,
+                                       session.name);
 }
 
 QList<ActivityEvent> ActivitySampler::endRecords(const QSet<QString>& present, double wall) {
   QList<ActivityEvent> records;
-  for (const QString& id : sortedIds(QSet<QString>(committed_.keyBegin(), committed_.keyEnd()))) {
-    if (present.contains(id)) continue;
-    const double end = lastSeenAlive_.value(id, wall);
-    closeSpell(id, end);
-    records << ActivityEvent::ended(end, id);
-    openSince_.remove(id);
-    committed_.remove(id);
-    candidate_.remove(id);
-    lastSeenAlive_.remove(id);
-    stopped_.remove(id);
-  }
+  for (const QString& id : sortedIds(QSet<QString>(committed_.keyBegin(), committed_.keyEnd())))
+    if (!present.contains(id)) records << endSession(id, lastSeenAlive_.value(id, wall));
   return records;
+}
+
+void ActivitySampler::endCockpitSessions(double at) {
+  QList<ActivityEvent> records;
+  // Never before the last tick that saw a session alive, which follows the start of its phase.
+  for (const QString& id : sortedIds(QSet<QString>(committed_.keyBegin(), committed_.keyEnd())))
+    records << endSession(id, std::max(at, lastSeenAlive_.value(id, at)));
+  candidate_.clear();
+  log_.append(records);
+}
+
+ActivityEvent ActivitySampler::endSession(const QString& sessionId, double end) {
+  closeSpell(sessionId, end);
+  openSince_.remove(sessionId);
+  committed_.remove(sessionId);
+  candidate_.remove(sessionId);
+  lastSeenAlive_.remove(sessionId);
+  stopped_.remove(sessionId);
+  return ActivityEvent::ended(end, sessionId);
 }
 
 QList<ActivityEvent> ActivitySampler::seenRecords(const QList<LiveSession>& outside, double wall) {

@@ -44,12 +44,19 @@ class ActivitySampler {
   // blocked tempo, an idle or waiting status, an idle tempo; otherwise unknown.
   static Judgement classify(const LiveSession& session, bool hasPendingDecision, bool recentlyStopped);
 
+  // The work of a run's first tick, once: old months pruned, and what the time since the log's
+  // last moment leaves (a gap, or the ends of phases an earlier run left open). `observe` runs it
+  // first when it has not run yet.
+  void startUp(double wall);
   // One tick. `live`: the registry's sessions; `ourPids`: the cockpit cards' processes;
   // `pending`: session id -> tool of its first open decision; `wall` in seconds since 1970.
   void observe(const QList<LiveSession>& live, const QSet<qint32>& ourPids, const QHash<QString, QString>& pending,
                double wall, MonoInstant mono);
   // The agent reported the end of a turn; the session counts as handing off until it works again.
   void noteStopped(const QString& sessionId);
+  // The app quits and ends every card's process: each session of the cockpit with a recorded phase
+  // ends at `at`, or at the last tick that saw it when that is later.
+  void endCockpitSessions(double at);
   QHash<QString, LiveTotals> totals(double at) const;
 
   const ActivityLog& log() const { return log_; }
@@ -67,6 +74,10 @@ class ActivitySampler {
   QList<ActivityEvent> decisionRecords(const QHash<QString, QString>& pending, double wall);
   void observeCockpitSession(const LiveSession& session, double wall, QList<ActivityEvent>& phases);
   QList<ActivityEvent> endRecords(const QSet<QString>& present, double wall);
+  // Closes the session's spell at `end`, forgets it, and gives its "end" record.
+  ActivityEvent endSession(const QString& sessionId, double end);
+  // An "end" at `anchor` for each phase the log on disk leaves open.
+  QList<ActivityEvent> endsOfPhasesLeftOpen(double anchor) const;
   QList<ActivityEvent> seenRecords(const QList<LiveSession>& outside, double wall);
   void closeSpell(const QString& sessionId, double end);
   QHash<QString, ActivityAccumulators::OpenSpell> openSpells() const;

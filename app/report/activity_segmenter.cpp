@@ -43,6 +43,8 @@ class SegmenterRun {
 
   void process(const ActivityEvent& event, double time);
   SegmentedActivity finish(double until);
+  // Session id to the start of its phase, for every phase no record has closed yet.
+  QHash<QString, double> openPhases() const;
 
  private:
   SegmenterSession& session(const QString& id);
@@ -109,6 +111,7 @@ void SegmenterRun::process(const ActivityEvent& event, double time) {
       if (!event.at || !event.sessionId) return;
       SegmenterSession& s = session(*event.sessionId);
       const ActivityPhase phase = event.phase().value_or(ActivityPhase::unknown);
+      if (event.name) result_.names.insert(s.id, *event.name);
       if (s.phase && s.phase->phase == phase) return;
       closePhase(s, *event.at);
       s.phase = OpenPhase{phase, *event.at};
@@ -175,12 +178,16 @@ SegmentedActivity SegmenterRun::finish(double until) {
   return std::move(result_);
 }
 
-}  // namespace
+QHash<QString, double> SegmenterRun::openPhases() const {
+  QHash<QString, double> open;
+  for (const SegmenterSession& s : sessions_)
+    if (s.phase) open.insert(s.id, s.phase->start);
+  return open;
+}
 
-namespace ActivitySegmenter {
-
-SegmentedActivity segment(const ActivityEvents& events, const ActivityRules& rules, double until) {
-  // The sort keys are taken once per record, without building it; records without a moment drop.
+// Every record with a moment, through `run`, in processing order. The sort keys are taken once
+// per record, without building it.
+void runInSegmenterOrder(const ActivityEvents& events, SegmenterRun& run) {
   struct Key {
     double time;
     int sortClass;
@@ -193,10 +200,24 @@ SegmentedActivity segment(const ActivityEvents& events, const ActivityRules& rul
   std::stable_sort(order.begin(), order.end(), [](const Key& a, const Key& b) {
     return a.time != b.time ? a.time < b.time : a.sortClass < b.sortClass;
   });
-
-  SegmenterRun run(rules);
   for (const Key& key : order) run.process(events.at(key.position), key.time);
+}
+
+}  // namespace
+
+namespace ActivitySegmenter {
+
+SegmentedActivity segment(const ActivityEvents& events, const ActivityRules& rules, double until) {
+  SegmenterRun run(rules);
+  runInSegmenterOrder(events, run);
   return run.finish(until);
+}
+
+QHash<QString, double> openPhases(const ActivityEvents& events) {
+  const ActivityRules rules;
+  SegmenterRun run(rules);
+  runInSegmenterOrder(events, run);
+  return run.openPhases();
 }
 
 QList<ActivitySegment> merge(QList<ActivitySegment> segments) {

@@ -2,6 +2,7 @@
 // their arguments, with no state: they may run on any thread, several at once.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <optional>
@@ -20,6 +21,9 @@ namespace ActivitySegmenter {
 // each session's phases cut into band segments; whatever is still open is closed at `until`.
 // Records later than `until` are processed like the others: callers clip.
 SegmentedActivity segment(const ActivityEvents& events, const ActivityRules& rules, double until);
+// The sessions whose phase no later record ("end" or gap) closes, in the same order: session id
+// to the start of that phase.
+QHash<QString, double> openPhases(const ActivityEvents& events);
 // Drops empty segments, orders by start and joins same-band segments that touch or overlap.
 QList<ActivitySegment> merge(QList<ActivitySegment> segments);
 // Each segment cut to `range`; those left with no positive length are dropped. Order kept.

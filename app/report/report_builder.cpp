@@ -117,7 +117,7 @@ ReportSnapshot build(const ActivityEvents& events, const QList<SessionSummary>& 
   snapshot.gaps = clipAll(activity.gaps, range);
 
   const ReportRows::Sources sources{summaries, timelines, decisionsInRange(activity.decisionBlocks, range), groups,
-                                    liveNames, range};
+                                    liveNames, activity.names, range};
   const QList<ReportRow> allRows = ReportRows::rows(sources, activity.timelines, activity.unscoped);
   snapshot.projects = ReportRows::distinctSorted(allRows, [](const ReportRow& row, QStringList& out) {
     if (!row.project.isEmpty()) out << row.project;

@@ -34,13 +34,20 @@ bool summaryMeets(const SessionSummary& summary, const DateInterval& range) {
   return rowSeconds(summary.lastAt) >= range.start && rowSeconds(summary.firstAt) <= range.end;
 }
 
-QString rowTitle(const QString& id, const SessionSummary* summary, const QHash<QString, QString>& liveNames) {
+std::optional<QString> nameIn(const QHash<QString, QString>& names, const QString& id) {
+  const auto found = names.constFind(id);
+  return found != names.cend() ? trimmedText(*found) : std::nullopt;
+}
+
+// The session's live name, else the one its recorded phases carried: a card asleep, closed or left
+// behind by a quit still reads as it was named.
+QString rowTitle(const QString& id, const SessionSummary* summary, const ReportRows::Sources& sources) {
   if (summary)
     if (const auto name = trimmedText(summary->name)) return *name;
   if (summary)
     if (const auto title = trimmedText(summary->title)) return *title;
-  if (const auto live = liveNames.constFind(id); live != liveNames.cend())
-    if (const auto name = trimmedText(*live)) return *name;
+  if (const auto live = nameIn(sources.liveNames, id)) return *live;
+  if (const auto recorded = nameIn(sources.recordedNames, id)) return *recorded;
   if (summary)
     if (const auto slug = trimmedText(summary->slug)) return *slug;
   if (summary)
@@ -51,7 +58,7 @@ QString rowTitle(const QString& id, const SessionSummary* summary, const QHash<Q
 ReportRow makeRow(const QString& id, const SessionSummary* summary, const ReportRows::Sources& sources) {
   ReportRow row;
   row.sessionId = id;
-  row.title = rowTitle(id, summary, sources.liveNames);
+  row.title = rowTitle(id, summary, sources);
   if (const auto group = sources.groups.constFind(id); group != sources.groups.cend()) row.group = *group;
   if (const auto timeline = sources.timelines.constFind(id); timeline != sources.timelines.cend()) {
     row.timeline = *timeline;

@@ -31,6 +31,7 @@ struct Sources {
   const QHash<QString, Decisions>& decisions;
   const QHash<QString, GroupTag>& groups;
   const QHash<QString, QString>& liveNames;
+  const QHash<QString, QString>& recordedNames;  // the names the activity log's phase records carried
   DateInterval range;
 };
 

@@ -48,18 +48,24 @@ void SessionActivityRecorder::start(SessionRegistry registry, WorldProvider worl
   registry_ = registry;
   world_ = std::move(world);
   onSample_ = std::move(onSample);
-  post([this] { tick(); });
+  // The log is set right before anything reads it: a report asked for at once waits behind this.
+  post([this] {
+    sampler_->startUp(wallClockNow());
+    tick();
+  });
 }
 
 // One pass: the registry is read here, `world` and `onSample` run on this object's (the main)
 // thread, and the next pass is timed from the moment the main thread answered.
 void SessionActivityRecorder::tick() {
+  if (ended_) return;
   QList<LiveSession> live = registry_.snapshot();
   QMetaObject::invokeMethod(
       this,
       [this, live = std::move(live)] {
         World world = world_ ? world_() : World{};
         post([this, live, world = std::move(world)] {
+          if (ended_) return;
           sampler_->observe(live, world.ourPids, world.pending, wallClockNow(), std::chrono::steady_clock::now());
           QMetaObject::invokeMethod(
               this,
@@ -79,6 +85,13 @@ void SessionActivityRecorder::append(const QList<ActivityEvent>& records) {
 
 void SessionActivityRecorder::noteStopped(const QString& sessionId) {
   post([this, sessionId] { sampler_->noteStopped(sessionId); });
+}
+
+void SessionActivityRecorder::endRecording(double at) {
+  post([this, at] {
+    ended_ = true;
+    sampler_->endCockpitSessions(at);
+  });
 }
 
 template <typename Value>

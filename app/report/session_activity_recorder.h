@@ -58,6 +58,9 @@ class SessionActivityRecorder : public QObject {
   // Queued operations.
   void append(const QList<ActivityEvent>& records);
   void noteStopped(const QString& sessionId);
+  // The app quits, and with it every card's process: the cockpit's sessions end at `at` (seconds
+  // since 1970) and the loop takes no further pass. Records appended later are still written.
+  void endRecording(double at);
   // The answer reaches `callback` on `receiver`'s thread, and not at all once `receiver` is gone.
   void totals(double at, QObject* receiver, std::function<void(const TotalsMap&)> callback);
   void events(double since, double until, QObject* receiver, std::function<void(const ActivityEvents&)> callback);
@@ -91,5 +94,6 @@ class SessionActivityRecorder : public QObject {
   WorldProvider world_;
   SampleCallback onSample_;
   bool started_ = false;
+  bool ended_ = false;  // touched only on the recorder's thread
   std::atomic<quint64> nextRequest_{1};
 };

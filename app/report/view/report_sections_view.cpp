@@ -13,6 +13,16 @@
 
 namespace {
 constexpr double kOutOfScopeOpacity = 0.85;
+
+// Seconds of the row's timeline in every band.
+double sectionsRowCounted(const ReportRow& row) {
+  double seconds = 0;
+  if (row.timeline)
+    for (const ReportBand band : {ReportBand::working, ReportBand::awaitingHuman, ReportBand::idle, ReportBand::unobserved})
+      seconds += row.timeline->total(band);
+  return seconds;
+}
+
 }  // namespace
 
 ReportSectionsView::ReportSectionsView(QWidget* parent) : QWidget(parent), column_(new QVBoxLayout(this)) {
@@ -33,9 +43,18 @@ void ReportSectionsView::build(const ReportSnapshot& snapshot, const ReportCalen
   members_ = ReportSections::shown(snapshot);
   for (const QString& name : members_) column_->addWidget(make(name, snapshot, calendar));
   setUpdatesEnabled(true);
-  DebugLog::event(QStringLiteral("report_published"),
-                  {{"generation", QString::number(builds_)}, {"rows", QString::number(snapshot.rows.size())}});
+  DebugLog::event(QStringLiteral("report_published"), publishedFields(snapshot));
   DebugLog::event(QStringLiteral("report_sections"), {{"members", members_.join(QLatin1Char(','))}});
+}
+
+DebugLog::Fields ReportSectionsView::publishedFields(const ReportSnapshot& snapshot) const {
+  DebugLog::Fields fields{{"generation", QString::number(builds_)}, {"rows", QString::number(snapshot.rows.size())}};
+  for (qsizetype i = 0; i < snapshot.rows.size(); ++i) {
+    const QString row = QStringLiteral("row%1").arg(i);
+    fields.append({row, snapshot.rows[i].title});
+    fields.append({row + QStringLiteral("-counted"), QString::number(sectionsRowCounted(snapshot.rows[i]), 'f', 3)});
+  }
+  return fields;
 }
 
 QWidget* ReportSectionsView::make(const QString& name, const ReportSnapshot& snapshot, const ReportCalendar& calendar) {

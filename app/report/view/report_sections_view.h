@@ -2,12 +2,14 @@
 // never on a hover, a tooltip or a scroll: the figures, timelines, dead time, insights, models,
 // groups, sessions, out-of-scope sessions and the footer, each under its own presence rule. Each
 // build logs which members it shows ("report_sections") after the report it was built for
-// ("report_published"). Main thread only.
+// ("report_published": its rows' titles and the seconds each row's timeline counts). Main thread
+// only.
 #pragma once
 
 #include <QStringList>
 #include <QWidget>
 
+#include "kit/debug_log.h"
 #include "report/report_calendar.h"
 #include "report/report_snapshot.h"
 
@@ -27,6 +29,7 @@ class ReportSectionsView : public QWidget {
   QWidget* member(const QString& name) const;
 
  private:
+  DebugLog::Fields publishedFields(const ReportSnapshot& snapshot) const;
   QWidget* make(const QString& name, const ReportSnapshot& snapshot, const ReportCalendar& calendar);
   QWidget* sessionsSection(const ReportSnapshot& snapshot);
   QWidget* outOfScopeSection(const ReportSnapshot& snapshot);

@@ -7,6 +7,7 @@
 
 #include "report/activity_record_writer.h"
 #include "report/activity_sampler.h"
+#include "report/activity_segmenter.h"
 #include "agent_sessions.h"
 
 namespace {
@@ -54,6 +55,13 @@ class SamplerTest : public ::testing::Test {
       lines << text;
     }
     return lines;
+  }
+
+  // The last moment the report counts for the session, read an hour after kWall, relative to kWall.
+  double lastCounted(const QString& sessionId) const {
+    for (const SessionTimeline& t : ActivitySegmenter::segment(sampler_.log().events(-1e10, 1e10), {}, kWall + 3600).timelines)
+      if (t.sessionId == sessionId && !t.segments.isEmpty()) return t.segments.last().end - kWall;
+    return -1e10;
   }
 
   QTemporaryDir dir_;
@@ -205,6 +213,97 @@ TEST_F(SamplerTest, TheFirstTickWritesAHeartbeatAndAStartUpGapFromAnOldAnchor) {
     if (c.gap) expected << ActivityEvent::gap(kWall - *c.anchorAgo, kWall, Why::appIdle);
     expected << ActivityEvent::heartbeat(kWall);
     EXPECT_EQ(log.events(0, 1e10), expected) << c.anchorAgo.value_or(-1);
+  }
+}
+
+TEST_F(SamplerTest, TheQuitEndsEachRecordedSessionSoTheReportCountsNothingAfterIt) {
+  // A works and B waits from the first tick; C is seen once, a candidate only.
+  tick(0, {working("A", 101), waiting("B", 102)});
+  tick(2, {working("A", 101), waiting("B", 102), working("C", 103)});
+  sampler_.endCockpitSessions(kWall + 10);
+  EXPECT_EQ(summary(), (QStringList{"p A working @0", "p B handoff @0", "end A @10", "end B @10"}));
+  EXPECT_EQ(lastCounted("A"), 10);
+  EXPECT_EQ(lastCounted("B"), 10);
+  const auto totals = sampler_.totals(kWall + 3600);
+  EXPECT_EQ(totals.value("A").working, 10);
+  EXPECT_EQ(totals.value("B").awaitingHuman, 10);
+  EXPECT_FALSE(totals.value("A").current || totals.value("B").current);
+  EXPECT_FALSE(totals.contains("C"));
+  // Nothing is left to end.
+  sampler_.endCockpitSessions(kWall + 20);
+  EXPECT_EQ(recorded(Kind::end).size(), 2);
+}
+
+TEST_F(SamplerTest, AQuitStampedBeforeTheLastTickEndsTheSessionAtThatTick) {
+  tick(0, {working("A", 101)});
+  tick(2, {working("A", 101)});
+  tick(4, {working("A", 101)});
+  sampler_.endCockpitSessions(kWall - 100);  // the wall clock was set back
+  EXPECT_EQ(summary(), (QStringList{"p A working @0", "end A @4"}));
+}
+
+TEST_F(SamplerTest, APhaseRecordCarriesTheSessionsName) {
+  LiveSession named = waiting("A", 101);
+  named.name = "beta-wt";
+  tick(0, {named, working("B", 102)});
+  tick(2, {named, working("B", 102)});
+  const auto phases = recorded(Kind::phase);
+  ASSERT_EQ(phases.size(), 2);
+  EXPECT_EQ(phases[0].name, QString("beta-wt"));
+  EXPECT_EQ(phases[1].name, std::nullopt);
+}
+
+// What the first tick of a run adds to a log an earlier run left: the earlier run's open phases
+// end at the log's last moment, unless the run comes back after more than a gap, whose record
+// closes them. `lines`: month -> records, moments relative to kWall (12 March 2025).
+TEST(ActivitySamplerStart, PhasesAnEarlierRunLeftOpenEndAtTheLastMomentTheLogVouchesFor) {
+  using E = ActivityEvent;
+  const double feb = -13 * 86400.0;  // 27 February
+  const auto p = [](double at, const char* id, ActivityPhase phase) {
+    return E::phaseChange(kWall + at, id, 7, "/w", phase, ActivitySource::status);
+  };
+  struct Case {
+    const char* name;
+    QList<ActivityEvent> earlier;
+    QStringList added;    // records of the first tick but its heartbeat
+    double lastCountedA;  // relative to kWall
+  };
+  const Case cases[] = {
+      {"killed 20 s ago",
+       {p(-300, "A", ActivityPhase::working), p(-200, "B", ActivityPhase::handoff), E::ended(kWall - 100, "B"),
+        E::heartbeat(kWall - 20)},
+       {"end A @-20"}, -20},
+      {"killed just after a phase, its last record",
+       {E::heartbeat(kWall - 40), p(-30, "A", ActivityPhase::handoff)}, {"end A @-30"}, -30},
+      {"away longer than a gap", {p(-300, "A", ActivityPhase::working), E::heartbeat(kWall - 200)},
+       {"gap -200..0"}, 0},
+      {"a gap of that run closed it",
+       {p(-300, "A", ActivityPhase::working), E::gap(kWall - 250, kWall - 100, E::GapReason::sleep), E::heartbeat(kWall - 20)},
+       {}, -100},
+      {"open since last month", {p(feb, "A", ActivityPhase::handoff), E::heartbeat(kWall - 20)}, {"end A @-20"}, -20},
+      {"last month's phase, closed by a gap this month",
+       {p(feb, "A", ActivityPhase::handoff), E::gap(kWall - 5000, kWall - 4000, E::GapReason::sleep), E::heartbeat(kWall - 20)},
+       {}, -4000},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    const ActivityLog log(dir.path());
+    log.append(c.earlier);
+    const qsizetype before = log.events(-1e10, 1e10).size();
+    ActivitySampler sampler{log};
+    sampler.observe({}, {}, {}, kWall, Mono(std::chrono::seconds(5)));
+    const QList<ActivityEvent> all = log.events(-1e10, 1e10);
+    QStringList added;
+    for (qsizetype i = before; i < all.size(); ++i) {
+      const ActivityEvent& e = all[i];
+      if (e.kind() == Kind::end) added << "end " + *e.sessionId + " @" + QString::number(*e.at - kWall);
+      if (e.kind() == Kind::gap) added << "gap " + QString::number(*e.from - kWall) + ".." + QString::number(*e.to - kWall);
+    }
+    EXPECT_EQ(added, c.added) << c.name;
+    double last = -1e10;
+    for (const SessionTimeline& t : ActivitySegmenter::segment(log.events(-1e10, 1e10), {}, kWall + 3600).timelines)
+      if (t.sessionId == "A" && !t.segments.isEmpty()) last = t.segments.last().end - kWall;
+    EXPECT_NEAR(last, c.lastCountedA, 1e-3) << c.name << ": the report counts A no later than the log vouches for";
   }
 }
 

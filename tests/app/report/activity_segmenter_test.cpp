@@ -125,6 +125,39 @@ INSTANTIATE_TEST_SUITE_P(
         SegmentCase{"an empty log", {}, T0, ""}),
     [](const testing::TestParamInfo<SegmentCase>& info) { return "case" + std::to_string(info.index); });
 
+TEST(ActivitySegmenterOpenPhases, AreThePhasesNoLaterEndOrGapCloses) {
+  struct Case {
+    const char* name;
+    QStringList lines;
+    QHash<QString, double> open;  // session -> start, relative to T0
+  };
+  const Case cases[] = {
+      {"an end closes a phase and a later one stays open",
+       {phase(T0, "S1", "working"), ended(T0 + 10, "S1"), phase(T0 + 20, "S1", "handoff")}, {{"S1", 20}}},
+      {"a repeated phase keeps its start", {phase(T0, "S1", "handoff"), phase(T0 + 5, "S1", "handoff")}, {{"S1", 0}}},
+      {"a gap closes every phase open before it",
+       {phase(T0, "S1", "working"), phase(T0, "S2", "working"), gap(T0 + 10, T0 + 20), phase(T0 + 30, "S2", "handoff")},
+       {{"S2", 30}}},
+      {"records in any order: the end comes later", {ended(T0 + 10, "S1"), phase(T0, "S1", "working")}, {}},
+      {"at one instant an end comes before a phase", {phase(T0, "S1", "working"), ended(T0, "S1")}, {{"S1", 0}}},
+      {"heartbeats, sightings and decisions open nothing",
+       {heartbeat(T0), seen(T0, "O", 5), decision(T0, "S1", true, "Bash")}, {}},
+  };
+  for (const Case& c : cases) {
+    QHash<QString, double> open;
+    for (auto [id, start] : ActivitySegmenter::openPhases(read(c.lines)).asKeyValueRange()) open.insert(id, start - T0);
+    EXPECT_EQ(open, c.open) << c.name;
+  }
+}
+
+TEST(ActivitySegmenterNames, EachSessionKeepsTheLatestNameItsPhasesCarried) {
+  const QStringList lines{namedPhase(T0 + 20, "S1", "working", "beta"), namedPhase(T0, "S1", "handoff", "alpha"),
+                          phase(T0 + 30, "S1", "handoff"), namedPhase(T0 + 5, "S2", "working", "alpha-wt"),
+                          seen(T0, "O", 5, "outside")};
+  EXPECT_EQ(ActivitySegmenter::segment(read(lines), ActivityRules{}, T0 + 60).names,
+            (QHash<QString, QString>{{"S1", "beta"}, {"S2", "alpha-wt"}}));
+}
+
 TEST(ActivitySegmenterMerge, JoinsTouchingAndOverlappingSegmentsOfOneBandOnly) {
   const auto seg = [](ReportBand band, double a, double b) { return ActivitySegment{"S", band, T0 + a, T0 + b}; };
   using B = ReportBand;

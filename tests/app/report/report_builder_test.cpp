@@ -199,11 +199,17 @@ TEST(ReportBuilder, TitlesFallThroughTrimmedTextsToTheFirstEightCharacters) {
   input.summaries[2].title = "";
   input.summaries[2].slug = " a-slug ";
   input.liveNames = {{"T2", " Live "}};
+  // The names of the sessions' cards as their phase records carried them: the latest one counts,
+  // after the summary's texts and the live name, for a card now asleep, closed or quit.
+  input.lines = {namedPhase(wed, "T1", "working", "card one"), namedPhase(wed, "T2", "working", "card two"),
+                 namedPhase(wed, "R1", "working", "tmp"), namedPhase(wed + 30, "R1", "handoff", " tmpwt "),
+                 phase(wed + 40, "R1", "working"), ended(wed + 50, "R1")};
   QHash<QString, QString> titles;
   for (const ReportRow& row : input.build(kLater).rows) titles[row.sessionId] = row.title;
   EXPECT_EQ(titles["T1"], "Real title");
   EXPECT_EQ(titles["T2"], "Live");
   EXPECT_EQ(titles["T3"], "a-slug");
+  EXPECT_EQ(titles["R1"], "tmpwt");
   EXPECT_EQ(titles["abcdefghijk"], "#abcdefgh");
   EXPECT_EQ(titles["N1"], "colour-agent");
   EXPECT_EQ(titles["F1"], "shop") << "the folder's name before the id";

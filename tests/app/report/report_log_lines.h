@@ -29,6 +29,11 @@ inline QString phase(double at, const QString& sid, const QString& ph) {
   return QStringLiteral(R"({"v":1,"k":"p","at":%1,"sid":"%2","pid":7,"cwd":"/w","ph":"%3","src":"status"})")
       .arg(num(at), sid, ph);
 }
+// A phase record as the recorder writes it for a session with a name (its card's).
+inline QString namedPhase(double at, const QString& sid, const QString& ph, const QString& name) {
+  return QStringLiteral(R"({"v":1,"k":"p","at":%1,"sid":"%2","pid":7,"cwd":"/w","name":"%4","ph":"%3","src":"status"})")
+      .arg(num(at), sid, ph, name);
+}
 inline QString ended(double at, const QString& sid) {
   return QStringLiteral(R"({"v":1,"k":"end","at":%1,"sid":"%2"})").arg(num(at), sid);
 }

@@ -130,6 +130,35 @@ TEST(SessionActivityRecorder, TheLoopRecordsACockpitSessionFromStartToEnd) {
   EXPECT_GE(samples, 3);
 }
 
+// At the quit the cockpit's sessions end at the moment handed in, and the loop asks nothing more.
+TEST(SessionActivityRecorder, EndingTheRecordingEndsTheSessionsAndTheLoop) {
+  FakeAgent agent("QUIT");
+  QTemporaryDir dir;
+  SessionActivityRecorder recorder(dir.path());
+  int passes = 0;
+  recorder.start(SessionRegistry(), [&] {
+    ++passes;
+    return SessionActivityRecorder::World{{agent.pid()}, {}};
+  });
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] { return findRecord(dir.path(), [](auto& e) { return isPhase(e, "unknown"); }).has_value(); }, kSlowWait));
+  // An instant after every pass so far, fixed by the caller.
+  const double quitAt = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + 3600;
+  recorder.endRecording(quitAt);
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] { return findRecord(dir.path(), [](auto& e) { return e.kind() == ActivityEvent::Kind::end; }).has_value(); },
+      kSlowWait));
+  const ActivityEvent end = *findRecord(dir.path(), [](auto& e) { return e.kind() == ActivityEvent::Kind::end; });
+  EXPECT_EQ(end.sessionId, QString("QUIT"));
+  EXPECT_EQ(end.at, quitAt);
+  // A pass the main thread had already answered may still be on its way; none follows it. The loop
+  // passes every 2 s: three of its periods without a question.
+  const int answered = passes;
+  testenv::waitUntil([&] { return passes > answered + 1; }, std::chrono::milliseconds(3 * SessionActivityRecorder::kTickMilliseconds));
+  EXPECT_LE(passes, answered + 1);
+  EXPECT_EQ(recordsIn(dir.path()).last().kind(), ActivityEvent::Kind::end) << "nothing recorded after the end";
+}
+
 TEST(SessionActivityRecorder, UnderTheTestHostStartDoesNothing) {
   qputenv("AMBREL_TEST_HOST", "1");
   auto restore = qScopeGuard([] { qunsetenv("AMBREL_TEST_HOST"); });

@@ -1,6 +1,6 @@
 // The composition root and the activity recorder: a card's agent is recorded as a session of the
-// cockpit, a Stop event through the real hook socket marks its turn as ended, and each pass of the
-// recorder updates the fleet's waiting count.
+// cockpit under its card's name, a Stop event through the real hook socket marks its turn as ended,
+// each pass of the recorder updates the fleet's waiting count, and the quit ends the card's session.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -26,15 +26,20 @@ namespace {
 
 using testenv::kSlowWait;
 
-std::optional<ActivityEvent> phaseRecord(const QString& sessionId, const char* phase) {
+// The first record of the session of that kind (and phase, for a phase record).
+std::optional<ActivityEvent> sessionRecord(const QString& sessionId, ActivityEvent::Kind kind, const char* phase = nullptr) {
   ActivityRecordReader reader;
   const QString folder = QDir::homePath() + "/.ambrel/activity";
   for (const QString& name : QDir(folder).entryList({"*.jsonl"}, QDir::Files, QDir::Name))
     for (const QByteArray& line : testenv::readFile(folder + "/" + name).split('\n')) {
       const auto e = reader.read(std::string_view(line.constData(), static_cast<size_t>(line.size())));
-      if (e && e->kind() == ActivityEvent::Kind::phase && e->sessionId == sessionId && e->rawPhase == phase) return e;
+      if (e && e->kind() == kind && e->sessionId == sessionId && (!phase || e->rawPhase == phase)) return e;
     }
   return std::nullopt;
+}
+
+std::optional<ActivityEvent> phaseRecord(const QString& sessionId, const char* phase) {
+  return sessionRecord(sessionId, ActivityEvent::Kind::phase, phase);
 }
 
 class ActivityTrackingTest : public CardFixture {};
@@ -56,7 +61,7 @@ LiveSession live(qint32 pid, const QString& id, std::optional<LiveSession::Statu
 
 }  // namespace
 
-TEST_F(ActivityTrackingTest, ACardsAgentIsRecordedAndItsStopEventReachesTheRecorder) {
+TEST_F(ActivityTrackingTest, ACardsAgentIsRecordedItsStopEventReachesTheRecorderAndTheQuitEndsIt) {
   QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
   QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
   QTemporaryDir noHelper;
@@ -78,8 +83,11 @@ TEST_F(ActivityTrackingTest, ACardsAgentIsRecordedAndItsStopEventReachesTheRecor
   const QString sessionId = session.value("sessionId").toString();
   ASSERT_FALSE(sessionId.isEmpty());
 
-  // The fake tells neither status nor tempo.
+  // The fake tells neither status nor tempo. The phase carries the card's name, as the agent's
+  // session file has it.
   ASSERT_TRUE(testenv::waitUntil([&] { return phaseRecord(sessionId, "unknown").has_value(); }, kSlowWait));
+  ASSERT_FALSE(session.value("name").toString().isEmpty());
+  EXPECT_EQ(phaseRecord(sessionId, "unknown")->name, session.value("name").toString());
   overlaytest::HookClient stop(QJsonObject{{"hook_event_name", "Stop"},
                                            {"session_id", sessionId},
                                            {"cwd", folder_},
@@ -94,7 +102,14 @@ TEST_F(ActivityTrackingTest, ACardsAgentIsRecordedAndItsStopEventReachesTheRecor
   session.insert("status", "waiting");
   ASSERT_TRUE(testenv::writeFile(sessionFile, QJsonDocument(session).toJson(QJsonDocument::Compact)));
   EXPECT_TRUE(testenv::waitUntil([&] { return container.fleetWaiting().count() == 1; }, kSlowWait));
+
+  // The quit ends every card's process, at an instant after every pass the recorder made: the
+  // recorder ends the card's session then, so that a report read later counts nothing after it.
+  const QDateTime quitAt = QDateTime::currentDateTime().addSecs(3600);
+  store.clock = [quitAt] { return quitAt; };
   store.terminateAll();
+  ASSERT_TRUE(testenv::waitUntil([&] { return sessionRecord(sessionId, ActivityEvent::Kind::end).has_value(); }, kSlowWait));
+  EXPECT_EQ(sessionRecord(sessionId, ActivityEvent::Kind::end)->at, double(quitAt.toMSecsSinceEpoch()) / 1000.0);
 }
 
 TEST(ActivityWorld, PendingToolsKeepTheFirstDecisionOfEachSession) {

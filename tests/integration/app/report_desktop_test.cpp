@@ -1,15 +1,19 @@
 // The report over what the running app recorded: the real ambrel on a private X desktop, the
 // cockpit opened from the tray menu and kept focused, closed with both Ctrl keys, the app quit
-// from the menu; then report-probe reads only the activity log the app wrote.
+// from the menu; then report-probe reads only the activity log the app wrote. Cards woken and
+// left waiting, the app quit from the tray and started again: the Report tab names their sessions
+// after the cards and counts nothing after the quit.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QRegularExpression>
 #include <QTest>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -18,10 +22,13 @@
 #include "kit/theme.h"
 
 #include "report/activity_event.h"
+#include "report/activity_record_reader.h"
 #include "report/activity_record_writer.h"
+#include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
 #include "support/transcript_files.h"
+#include "workbench_desktop_rig.h"
 
 namespace {
 
@@ -153,6 +160,155 @@ TEST(ReportDesktop, TheProbeMeasuresTheCockpitTimeTheAppRecorded) {
   const QByteArray again = probe(closed);
   EXPECT_TRUE(within(probeFigure(again, "cockpitFocus"))) << shortest << " to " << longest << ": " << again.toStdString();
   EXPECT_EQ(probe(closed).toStdString(), again.toStdString());
+}
+
+// Three restored cards woken from their navigator rows run the fake agent, which tells no phase,
+// and get nothing typed; the app is quit from the tray and started again, and the other cards are
+// left asleep.
+class ReportAfterQuitDesktop : public WorkbenchDesktopRig {
+ protected:
+  static constexpr auto kDeadline = std::chrono::seconds(90);
+  // A card as the test follows it: its name, its folder, its agent's session and the first moment
+  // the app recorded for it.
+  struct Card {
+    QString name;
+    QString folder;
+    QString sessionId;
+    double phaseAt = 0;
+  };
+
+  void SetUp() override {
+    WorkbenchDesktopRig::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(testenv::installFakeAgent());
+    QJsonArray slots;
+    for (const QString& name : {QStringLiteral("beta"), QStringLiteral("alpha-wt"), QStringLiteral("beta-wt")}) {
+      const QString folder = QDir::homePath() + QStringLiteral("/src/") + name;
+      ASSERT_TRUE(QDir().mkpath(folder));
+      cards_.append({name, QFileInfo(folder).canonicalFilePath(), {}, 0});
+      slots.append(QJsonObject{{"name", name}, {"cwd", folder}});
+    }
+    ASSERT_TRUE(testenv::writeFile(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"),
+                                   QJsonDocument(QJsonObject{{"slots", slots}}).toJson()));
+  }
+
+  void openCockpit() {
+    const QPoint cockpit = debuglog::point(debuglog::field(openTrayMenu(kDeadline), QStringLiteral("cockpitButton")));
+    ASSERT_GE(cockpit.x(), 0) << debuglog::text().toStdString();
+    const qsizetype tabs = debuglog::events(QStringLiteral("cockpit_tabs")).size();
+    desktop_.click(cockpit.x(), cockpit.y());
+    tabs_ = debuglog::nextEvent(QStringLiteral("cockpit_tabs"), tabs, [](const QString&) { return true; }, kDeadline);
+    ASSERT_FALSE(tabs_.isEmpty()) << debuglog::text().toStdString();
+  }
+  // A click on the card's row wakes it; its agent's session, once the app recorded a phase for it.
+  void wake(Card& card) {
+    const QRect row = cardRow(card.name, kDeadline);
+    ASSERT_TRUE(row.isValid()) << debuglog::events(QStringLiteral("navigator_rows")).join('\n').toStdString();
+    desktop_.click(row.center().x(), row.center().y());
+    ASSERT_TRUE(testenv::waitUntil([&] { return !(card.sessionId = sessionIn(card.folder)).isEmpty(); }, kDeadline))
+        << card.name.toStdString() << " started no agent";
+    ASSERT_TRUE(testenv::waitUntil(
+        [&] {
+          for (const ActivityEvent& e : activityRecords())
+            if (e.kind() == ActivityEvent::Kind::phase && e.sessionId == card.sessionId) card.phaseAt = *e.at;
+          return card.phaseAt > 0;
+        },
+        kDeadline))
+        << "no phase recorded for " << card.name.toStdString() << ": " << activityLog().toStdString();
+  }
+  // The session id of the agent running in `folder`, from its own session file.
+  static QString sessionIn(const QString& folder) {
+    const QDir sessions(QDir::homePath() + QStringLiteral("/.claude/sessions"));
+    for (const QString& name : sessions.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+      const QJsonObject session = QJsonDocument::fromJson(testenv::readFile(sessions.filePath(name))).object();
+      if (session.value("cwd").toString() == folder) return session.value("sessionId").toString();
+    }
+    return {};
+  }
+  static QList<ActivityEvent> activityRecords() {
+    QList<ActivityEvent> records;
+    ActivityRecordReader reader;
+    for (const QByteArray& line : activityLog().split('\n'))
+      if (auto e = reader.read(std::string_view(line.constData(), static_cast<size_t>(line.size())))) records << *e;
+    return records;
+  }
+  // Clicks the cockpit's tab `tab`.
+  void choose(const QString& tab) {
+    const QPoint at = debuglog::point(debuglog::field(tabs_, tab));
+    ASSERT_GE(at.x(), 0) << tabs_.toStdString();
+    desktop_.click(at.x(), at.y());
+  }
+  // The first report published after the first `seen` that lists every card; empty when none came.
+  QString reportListingTheCards(qsizetype seen) const {
+    return debuglog::nextEvent(
+        QStringLiteral("report_published"), seen,
+        [&](const QString& line) {
+          for (const Card& card : cards_)
+            if (rowOf(line, card.name) < 0) return false;
+          return true;
+        },
+        kDeadline);
+  }
+  // The index of the row titled `title` in a report_published line, or -1.
+  static int rowOf(const QString& line, const QString& title) {
+    for (int i = 0; !debuglog::field(line, QStringLiteral("row%1").arg(i)).isEmpty(); ++i)
+      if (debuglog::field(line, QStringLiteral("row%1").arg(i)) == title) return i;
+    return -1;
+  }
+  static double counted(const QString& line, const QString& title) {
+    return debuglog::field(line, QStringLiteral("row%1-counted").arg(rowOf(line, title))).toDouble();
+  }
+
+  QList<Card> cards_;
+  QString tabs_;
+};
+
+TEST_F(ReportAfterQuitDesktop, TheReportKeepsTheCardsNamesAndCountsNothingAfterTheQuit) {
+  ASSERT_TRUE(app_.start(desktop_));
+  openCockpit();
+  ASSERT_FALSE(HasFatalFailure());
+  for (Card& card : cards_) {
+    wake(card);
+    ASSERT_FALSE(HasFatalFailure());
+  }
+
+  // Quit from the tray: every card's process ends with the app, and so does what the report counts.
+  const QPoint quit = debuglog::point(debuglog::field(openTrayMenu(kDeadline), QStringLiteral("quit")));
+  ASSERT_GE(quit.x(), 0) << debuglog::text().toStdString();
+  desktop_.click(quit.x(), quit.y());
+  ASSERT_TRUE(testenv::waitUntil([&] { return app_->state() == QProcess::NotRunning; }, kDeadline));
+  // The app stamped its end before it was gone: no later than this, on the same wall clock.
+  const double gone = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+  for (const Card& card : cards_) {
+    bool ended = false;
+    for (const ActivityEvent& e : activityRecords()) ended |= e.kind() == ActivityEvent::Kind::end && e.sessionId == card.sessionId;
+    EXPECT_TRUE(ended) << card.name.toStdString() << "'s session has no end: " << activityLog().toStdString();
+  }
+
+  // Started again, the Report tab: the rows read the cards' names and count at most what ran
+  // before the quit.
+  ASSERT_TRUE(app_.start(desktop_));
+  openCockpit();
+  ASSERT_FALSE(HasFatalFailure());
+  qsizetype seen = debuglog::events(QStringLiteral("report_published")).size();
+  choose(QStringLiteral("report"));
+  ASSERT_FALSE(HasFatalFailure());
+  const QString first = reportListingTheCards(seen);
+  ASSERT_FALSE(first.isEmpty()) << "the rows lost the cards' names: "
+                                << debuglog::events(QStringLiteral("report_published")).join('\n').toStdString();
+  for (const Card& card : cards_) {
+    EXPECT_GT(counted(first, card.name), 0) << card.name.toStdString();
+    EXPECT_LE(counted(first, card.name), gone - card.phaseAt) << card.name.toStdString() << " counts time after the quit";
+  }
+
+  // Shown again later, the report counts the same.
+  seen = debuglog::events(QStringLiteral("report_published")).size();
+  choose(QStringLiteral("workbench"));
+  ASSERT_FALSE(HasFatalFailure());
+  choose(QStringLiteral("report"));
+  const QString again = reportListingTheCards(seen);
+  ASSERT_FALSE(again.isEmpty()) << debuglog::events(QStringLiteral("report_published")).join('\n').toStdString();
+  for (const Card& card : cards_) EXPECT_EQ(counted(again, card.name), counted(first, card.name)) << card.name.toStdString();
 }
 
 // The named event's lines, oldest first.

@@ -62,6 +62,21 @@ QRect WorkbenchDesktopRig::navigatorRow(const QString& name, std::chrono::second
   return row;
 }
 
+QRect WorkbenchDesktopRig::cardRow(const QString& title, std::chrono::seconds deadline) {
+  QRect row;
+  testenv::waitUntil(
+      [&] {
+        const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
+        const QString rows = lines.isEmpty() ? QString() : lines.last();
+        for (int i = 0; !debuglog::field(rows, QStringLiteral("card%1-title").arg(i)).isEmpty(); ++i)
+          if (debuglog::field(rows, QStringLiteral("card%1-title").arg(i)) == title)
+            row = debuglog::rect(debuglog::field(rows, QStringLiteral("card%1").arg(i)));
+        return row.isValid();
+      },
+      deadline);
+  return row;
+}
+
 bool WorkbenchDesktopRig::chooseFromRowMenu(const QString& rowName, const QString& key, std::chrono::seconds deadline) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     const QRect row = navigatorRow(rowName, deadline);

@@ -36,6 +36,9 @@ class WorkbenchDesktopRig : public ::testing::Test {
   // Where the navigator's newest rows line puts the row `name`, waiting for it until `deadline`;
   // invalid when none came.
   static QRect navigatorRow(const QString& name, std::chrono::seconds deadline);
+  // Where the navigator's newest rows line puts the row of the card titled `title`, waiting for it
+  // until `deadline`; invalid when none came.
+  static QRect cardRow(const QString& title, std::chrono::seconds deadline);
   // A right click on the navigator's row `rowName`, then its menu's entry `key`. When the rows were
   // laid out anew under the click (a row the app added meanwhile), the menu may belong to another
   // row: it is closed and the row clicked again. False when the row or the entry did not come.
