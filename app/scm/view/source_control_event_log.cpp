@@ -74,8 +74,11 @@ void panel(const SourceControlPanel& panel) {
          << QPair<QString, QString>{QStringLiteral("discardSelected"), centreOf(toolbar->discardButton())}
          << QPair<QString, QString>{QStringLiteral("commit"), centreOf(bar->commitButton())}
          << QPair<QString, QString>{QStringLiteral("message"), centreOf(bar->editor())}
+         // How long the message in the box is (its text stays out of the log).
+         << QPair<QString, QString>{QStringLiteral("messageChars"), QString::number(bar->editor()->toPlainText().size())}
          // What the header names, as painted at its width now.
          << QPair<QString, QString>{QStringLiteral("worktree"), shownText(header->worktreeName())}
+         << QPair<QString, QString>{QStringLiteral("commitBlocked"), shownText(bar->blockerText())}
          << QPair<QString, QString>{QStringLiteral("commitFailure"), shownText(bar->failureText())};
   DebugLog::event(QStringLiteral("source_control_panel"), fields);
 }

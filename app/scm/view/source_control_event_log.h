@@ -12,7 +12,9 @@ namespace SourceControlEventLog {
 
 // "source_control_panel": the centres of the shown rows' paths ("row:<path>") and badges
 // ("badge:<path>"), each row's section ("area:<path>", as `SourceControlAreas::rawValue`), and of
-// the header's and commit bar's buttons and the selection toolbar's icons that are shown.
+// the header's and commit bar's buttons and the selection toolbar's icons that are shown; the
+// worktree the header names, the length of the message in the box, and the commit bar's texts
+// of why Commit is disabled and why the last commit failed.
 void panel(const SourceControlPanel& panel);
 // "source_control_sheet": the sheet's object name, title, state, painted rows and close button.
 void sheet(const QDialog& sheet);
