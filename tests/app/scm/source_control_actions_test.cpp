@@ -268,7 +268,8 @@ TEST_F(SourceControlActions, ACommitWithoutAnIdentityKeepsGitsTwoCommands) {
   scmtest::showWorktree(cockpit.userStores().workspaces, other);
   EXPECT_FALSE(model->commitFailure()) << "it was the other worktree's";
   scmtest::showWorktree(cockpit.userStores().workspaces, repo);
-  EXPECT_EQ(model->commitFailure()->split('\n'), lines) << "back on its worktree, it shows again";
+  ASSERT_TRUE(model->commitFailure().has_value()) << "back on its worktree, it shows again";
+  EXPECT_EQ(model->commitFailure()->split('\n'), lines);
 }
 
 // git takes a rename apart into its two names: every action on a rename's row hands git both,

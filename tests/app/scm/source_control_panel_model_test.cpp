@@ -184,25 +184,25 @@ TEST_F(PanelModel, UnmergedStatusesAreTheConflicts) {
 TEST_F(PanelModel, AConflictResolvedOutsideOrByThePanelLeavesConflictsWithTheNextStatusRead) {
   struct Case {
     const char* name;
-    std::function<void(SourceControlPanelModel&, const QString& repo)> resolve;
+    std::function<void(SourceControlPanelModel&, FileTreeStore&, const QString& repo)> resolve;
     SourceControlArea area;  // where c.txt goes
   };
   const Case cases[] = {
       {"resolved and staged in a terminal",
-       [](SourceControlPanelModel& model, const QString& repo) {
+       [](SourceControlPanelModel&, FileTreeStore& store, const QString& repo) {
          scmtest::writeBytes(NativeName::encode(repo) + "/c.txt", "resolved\n");
          scmtest::git(repo, {"add", "c.txt"});
-         model.refresh();  // what the one watch's read does
+         store.refreshGitStatus(repo);  // the read the one watch's batch brings
        },
        SourceControlArea::staged},
       {"the merge ended with git reset",
-       [](SourceControlPanelModel& model, const QString& repo) {
+       [](SourceControlPanelModel&, FileTreeStore& store, const QString& repo) {
          scmtest::git(repo, {"reset", "-q"});
-         model.refresh();
+         store.refreshGitStatus(repo);
        },
        SourceControlArea::changes},
       {"resolved, then staged by the panel",
-       [](SourceControlPanelModel& model, const QString& repo) {
+       [](SourceControlPanelModel& model, FileTreeStore&, const QString& repo) {
          scmtest::writeBytes(NativeName::encode(repo) + "/c.txt", "resolved\n");
          model.runStage({QStringLiteral("c.txt")});
        },
@@ -216,7 +216,7 @@ TEST_F(PanelModel, AConflictResolvedOutsideOrByThePanelLeavesConflictsWithTheNex
     ASSERT_TRUE(scmtest::eventually([&] { return model->rows(SourceControlArea::conflicts).size() == 2; })) << c.name;
     model->refresh();  // the refresh button
     ASSERT_TRUE(scmtest::eventually([&] { return !store.isLoading(conflicted); }));
-    c.resolve(*model, conflicted);
+    c.resolve(*model, store, conflicted);
     EXPECT_TRUE(scmtest::eventually([&] { return scmtest::pathsOf(model->rows(c.area)).contains(QStringLiteral("c.txt")); },
                                     std::chrono::seconds(20)))
         << c.name << "\n" << areasOf(*model);
