@@ -4,9 +4,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "kit/debug_log.h"
 #include "kit/text/native_name.h"
@@ -16,6 +18,7 @@
 #include "scm/diff/view/diff_scroll_panel.h"
 #include "scm/diff/view/diff_sheet_body.h"
 #include "scm/pull_request/view/pull_request_sheet.h"
+#include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_commit_bar.h"
 #include "scm/view/source_control_file_row.h"
 #include "scm/view/source_control_header.h"
@@ -78,9 +81,23 @@ void panel(const SourceControlPanel& panel) {
          << QPair<QString, QString>{QStringLiteral("messageChars"), QString::number(bar->editor()->toPlainText().size())}
          // What the header names, as painted at its width now.
          << QPair<QString, QString>{QStringLiteral("worktree"), shownText(header->worktreeName())}
+         << QPair<QString, QString>{QStringLiteral("busy"), panel.model()->busy() ? QStringLiteral("yes") : QStringLiteral("no")}
          << QPair<QString, QString>{QStringLiteral("commitBlocked"), shownText(bar->blockerText())}
          << QPair<QString, QString>{QStringLiteral("commitFailure"), shownText(bar->failureText())};
   DebugLog::event(QStringLiteral("source_control_panel"), fields);
+}
+
+void rowMenuSoon(const QMenu& menu) {
+  QTimer::singleShot(0, &menu, [&menu] {
+    if (!menu.isVisible()) return;
+    DebugLog::Fields fields;
+    for (QAction* action : menu.actions()) {
+      if (action->isSeparator() || action->objectName().isEmpty()) continue;
+      const QPoint at = menu.mapToGlobal(menu.actionGeometry(action).center());
+      fields.append({action->objectName(), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())});
+    }
+    DebugLog::event(QStringLiteral("source_control_row_menu"), fields);
+  });
 }
 
 void sheet(const QDialog& sheet) {
