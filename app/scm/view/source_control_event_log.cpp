@@ -4,17 +4,16 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 
 #include "kit/debug_log.h"
 #include "kit/text/native_name.h"
 #include "kit/widgets/confirmation_sheet.h"
 #include "kit/widgets/elided_label.h"
 #include "kit/widgets/icon_button.h"
+#include "kit/widgets/menus/menu_places.h"
 #include "scm/diff/view/diff_scroll_panel.h"
 #include "scm/diff/view/diff_sheet_body.h"
 #include "scm/pull_request/view/pull_request_sheet.h"
@@ -87,18 +86,7 @@ void panel(const SourceControlPanel& panel) {
   DebugLog::event(QStringLiteral("source_control_panel"), fields);
 }
 
-void rowMenuSoon(const QMenu& menu) {
-  QTimer::singleShot(0, &menu, [&menu] {
-    if (!menu.isVisible()) return;
-    DebugLog::Fields fields;
-    for (QAction* action : menu.actions()) {
-      if (action->isSeparator() || action->objectName().isEmpty()) continue;
-      const QPoint at = menu.mapToGlobal(menu.actionGeometry(action).center());
-      fields.append({action->objectName(), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())});
-    }
-    DebugLog::event(QStringLiteral("source_control_row_menu"), fields);
-  });
-}
+void rowMenuSoon(const QMenu& menu) { MenuPlaces::logWhenShown(menu, QStringLiteral("source_control_row_menu")); }
 
 void sheet(const QDialog& sheet) {
   const auto* close = sheet.findChild<QWidget*>(QStringLiteral("diffSheetClose"));

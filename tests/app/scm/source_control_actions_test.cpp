@@ -48,6 +48,13 @@ class SourceControlActions : public ::testing::Test {
     return scmtest::eventually([&] { return !model->busy() && !store.isLoading(repo) && store.statusMap(repo); });
   }
   QStringList rows(SourceControlArea area) const { return scmtest::pathsOf(model->rows(area)); }
+  // Writes `content` to `name` and stages it, then waits until the list has read it.
+  bool staged(const QByteArray& name, const QByteArray& content) {
+    scmtest::writeBytes(at + name, content);
+    git({"add", name});
+    model->refresh();
+    return settled();
+  }
   bool finishes(const std::function<void()>& action, bool* succeeded = nullptr) {
     QSignalSpy finished(model.get(), &SourceControlPanelModel::gitActionFinished);
     action();
@@ -198,10 +205,7 @@ TEST_F(SourceControlActions, ALatinOneNameIsStagedAndCommittedAsItsBytes) {
 }
 
 TEST_F(SourceControlActions, TheMessageIsKeptUntilTheCommitSucceeds) {
-  scmtest::writeBytes(at + "a.txt", "a changed\n");
-  git({"add", "a.txt"});
-  model->refresh();
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(staged("a.txt", "a changed\n"));
   const QString hook = repo + "/.git/hooks/pre-commit";
   scmtest::writeBytes(NativeName::encode(hook), "#!/bin/sh\necho 'lint says no' >&2\nexit 1\n");
   QFile::setPermissions(hook, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -246,10 +250,7 @@ TEST_F(SourceControlActions, TheMessageIsKeptUntilTheCommitSucceeds) {
 TEST_F(SourceControlActions, ACommitWithoutAnIdentityKeepsGitsTwoCommands) {
   // Guessing is turned off: a host whose name has a domain would else give git an address.
   scmtest::writeBytes(NativeName::encode(testenv::home() + "/.gitconfig"), "[user]\n\tuseConfigOnly = true\n");
-  scmtest::writeBytes(at + "a.txt", "a changed\n");
-  git({"add", "a.txt"});
-  model->refresh();
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(staged("a.txt", "a changed\n"));
   QSignalSpy told(model.get(), &SourceControlPanelModel::commitFailureChanged);
   model->setCommitMessage("feat: who am I");
   bool succeeded = true;
@@ -314,10 +315,7 @@ TEST_F(SourceControlActions, EachWorktreeKeepsItsOwnMessageAndItsLastFailure) {
   const QString other = repos.makeRepo("other", {{"o.txt", "o\n"}});
   scmtest::writeBytes(NativeName::encode(other) + "/o.txt", "o changed\n");
   scmtest::git(other, {"add", "o.txt"});
-  scmtest::writeBytes(at + "a.txt", "a changed\n");
-  git({"add", "a.txt"});
-  model->refresh();
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(staged("a.txt", "a changed\n"));
   QSignalSpy messages(model.get(), &SourceControlPanelModel::commitMessageChanged);
   model->setCommitMessage("Add the todo list");
   scmtest::showWorktree(cockpit.userStores().workspaces, other);
