@@ -1,6 +1,7 @@
 #include "scm/explorer_panel_sync.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 #include "kit/paths.h"
 #include "navigation/model/navigator_row_builder.h"
@@ -15,7 +16,11 @@ ExplorerPanelSync::ExplorerPanelSync(WorkspaceStore* workspace, WorktreeStore* w
   connect(workspace_, &WorkspaceStore::activeIdChanged, this, &ExplorerPanelSync::scheduleCompare);
   connect(worktrees_, &WorktreeStore::progressChanged, this, &ExplorerPanelSync::worktreesProgressed);
   connect(worktrees_, &WorktreeStore::diskChanged, this, &ExplorerPanelSync::followDisk);
-  connect(store_, &FileTreeStore::gitStatusChanged, this, &ExplorerPanelSync::followInWorktreeRows);
+  // A listed worktree's status is the worktree store's measure, read once for its row and its files.
+  connect(worktrees_, &WorktreeStore::statusListed, store_, &FileTreeStore::takeStatus);
+  store_->readElsewhere = [worktrees = QPointer<WorktreeStore>(worktrees_)](const QString& worktree) {
+    return worktrees && worktrees->remeasure(worktree);
+  };
   checkedAt_ = worktrees_->checkedAt();
   last_ = take();
   worktrees_->setFollowedFolders(last_.plainFolders);
@@ -90,17 +95,11 @@ QStringList ExplorerPanelSync::plainFolders() const {
   return folders;
 }
 
-void ExplorerPanelSync::followDisk(const QStringList& worktrees, const QSet<QString>& directories) {
+// The worktrees the change touched are the worktree store's to measure: their status comes in
+// through `statusListed`.
+void ExplorerPanelSync::followDisk(const QStringList&, const QSet<QString>& directories) {
   if (!onScreen_) return;
   for (const QString& directory : directories) store_->invalidate(Paths::canonical(directory));
-  for (const QString& worktree : worktrees) readStatus(worktree);
-}
-
-void ExplorerPanelSync::followInWorktreeRows(const QString& worktreeKey) {
-  // While a listing's own measure runs, its answer is the fresh one.
-  for (const RepoGroup& group : worktrees_->repos())
-    if (worktrees_->measuring().contains(group.identity)) return;
-  worktrees_->remeasure(worktreeKey);
 }
 
 void ExplorerPanelSync::readStatus(const QString& worktree) {
@@ -113,8 +112,10 @@ void ExplorerPanelSync::refreshExplorerGitStatus() {
   const std::optional<AppWorkspace> active = workspace_->active();
   if (!active) return;
   store_->invalidateAll();
+  // The load measures every worktree it listed and hands in their status: only those it did not
+  // list are read here.
   const QList<RepoGroup> repos = worktrees_->repos();
   for (const WorkspaceProject& project : active->projects)
     for (const NavigatorWorktreeNode& node : NavigatorRowBuilder::worktrees(project, repos))
-      if (!node.isFolder) store_->refreshGitStatus(node.path);
+      if (!node.isFolder && !worktrees_->lists(node.path)) store_->refreshGitStatus(node.path);
 }

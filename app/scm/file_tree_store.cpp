@@ -50,6 +50,7 @@ void FileTreeStore::invalidateAll() {
 }
 
 void FileTreeStore::refreshGitStatus(const QString& worktreePath) {
+  if (readElsewhere && readElsewhere(worktreePath)) return;
   const QString key = worktreeKey(worktreePath);
   if (loadingGit_.contains(key)) {
     readAgain_.insert(key, worktreePath);
@@ -63,7 +64,10 @@ void FileTreeStore::refreshGitStatus(const QString& worktreePath) {
 void FileTreeStore::startRead(const QString& key, const QString& worktreePath) {
   GitWorktrees::offload(
       this, [worktreePath] { return readStatus(worktreePath); },
-      [this, key](StatusRead read) { applyRead(key, std::move(read)); });
+      [this, key](StatusRead read) {
+        applyRead(key, std::move(read));
+        readEnded(key);
+      });
 }
 
 FileTreeStore::StatusRead FileTreeStore::readStatus(const QString& worktreePath) {
@@ -79,6 +83,20 @@ FileTreeStore::StatusRead FileTreeStore::readStatus(const QString& worktreePath)
     if (read.error.isEmpty()) read.error = QStringLiteral("git status ended with ") + QString::number(output.status);
   }
   return read;
+}
+
+void FileTreeStore::takeStatus(const QString& worktreePath, const GitStatusListing& listing) {
+  StatusRead read;
+  read.ok = listing.ok;
+  read.filtersLeftOut = listing.drivers;
+  if (read.ok) {
+    QList<GitFileStatus> statuses = GitFileStatusParser::parse(listing.porcelain, worktreePath);
+    statuses.removeIf([](const GitFileStatus& status) { return status.index == u'!' && status.workTree == u'!'; });
+    read.map = GitFileStatusParser::map(std::move(statuses));
+  } else {
+    read.error = firstLine(listing.error);
+  }
+  applyRead(worktreeKey(worktreePath), std::move(read));
 }
 
 void FileTreeStore::applyRead(const QString& key, StatusRead read) {
@@ -99,6 +117,9 @@ void FileTreeStore::applyRead(const QString& key, StatusRead read) {
     changed = true;
   }
   if (changed) Q_EMIT gitStatusChanged(key);
+}
+
+void FileTreeStore::readEnded(const QString& key) {
   if (readAgain_.contains(key)) {
     startRead(key, readAgain_.take(key));
     return;

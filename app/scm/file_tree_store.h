@@ -1,6 +1,9 @@
 // The file data of one right panel: the cached folder listings and the git status map of every
-// worktree shown, shared by the file tree and the source-control list. Main thread only; status
-// reads run on the git pool. Keys are resolved paths (`Paths::canonical`).
+// worktree shown, shared by the file tree and the source-control list. A status comes from the
+// store's own read or, for a worktree that another reader measures (the worktree store's rows),
+// from that reader's read handed in (`readElsewhere`, `takeStatus`), so one `git status` serves
+// both. Main thread only; status reads run on the git pool. Keys are resolved paths
+// (`Paths::canonical`).
 #pragma once
 
 #include <QHash>
@@ -9,10 +12,12 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "scm/file_tree_entry.h"
 #include "scm/git_file_status.h"
+#include "worktrees/git_values.h"
 
 class FileTreeStore : public QObject {
   Q_OBJECT
@@ -25,9 +30,15 @@ class FileTreeStore : public QObject {
   void invalidate(const QString& directory);
   void invalidateAll();
 
-  // Starts a status read of the worktree. A request while one runs is remembered, and any
-  // number of them give exactly one more read after it.
+  // Starts a status read of the worktree: `readElsewhere`'s, when it takes the worktree, else
+  // the store's own. A request while the store's own read runs is remembered, and any number of
+  // them give exactly one more read after it.
   void refreshGitStatus(const QString& worktreePath);
+  // Starts a read of the worktree's status whose answer comes back through `takeStatus`, and
+  // says true; false when it does not read that worktree (the store then reads it itself).
+  std::function<bool(const QString& worktreePath)> readElsewhere;
+  // A status read elsewhere, applied as the store's own reads are (ignored entries left out).
+  void takeStatus(const QString& worktreePath, const GitStatusListing& listing);
   // Entries of the worktree's last good status map; 0 when it was never read.
   int dirtyCount(const QString& worktreePath) const;
 
@@ -62,6 +73,8 @@ class FileTreeStore : public QObject {
   static StatusRead readStatus(const QString& worktreePath);
   void startRead(const QString& key, const QString& worktreePath);
   void applyRead(const QString& key, StatusRead read);
+  // The store's own read of `key` ended: the one asked for meanwhile starts, or loading ends.
+  void readEnded(const QString& key);
 
   QHash<QString, GitStatusMap> gitByWorktree_;
   QHash<QString, QString> gitErrors_;

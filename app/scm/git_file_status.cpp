@@ -20,8 +20,12 @@ bool GitFileStatus::isUnmerged() const {
          (index == QLatin1Char('D') && workTree == QLatin1Char('D'));
 }
 
+bool GitFileStatus::isRename() const {
+  return (index == QLatin1Char('R') || workTree == QLatin1Char('R')) && !originalPath.isEmpty();
+}
+
 size_t qHash(const GitFileStatus& status, size_t seed) {
-  return qHashMulti(seed, status.relativePath, status.index, status.workTree);
+  return qHashMulti(seed, status.relativePath, status.index, status.workTree, status.originalPath);
 }
 
 GitStatusMap::GitStatusMap(QList<GitFileStatus> statuses) {

@@ -15,6 +15,8 @@ struct GitFileStatus {
   QString relativePath;  // decoded with NativeName; an untracked folder keeps its trailing "/"
   QChar index;
   QChar workTree;
+  // A rename's or copy's source, as `relativePath` is given; empty for every other record.
+  QString originalPath = {};
 
   // "U" for untracked, else the work-tree code, else the index code; none when both are blank.
   std::optional<QChar> badge() const;
@@ -22,6 +24,8 @@ struct GitFileStatus {
   SourceControlArea area() const;
   // The codes of an unmerged path (a merge conflict): DD, AU, UD, UA, DU, AA, UU.
   bool isUnmerged() const;
+  // A rename in the index or in the working tree (code R), whose source it names.
+  bool isRename() const;
 
   bool operator==(const GitFileStatus&) const = default;
 };

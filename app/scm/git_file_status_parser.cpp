@@ -29,13 +29,15 @@ QList<GitFileStatus> parse(const QByteArray& output, const std::optional<QString
     if (record.size() < 3 || record[2] != ' ') continue;
     const char x = record[0];
     const char y = record[1];
+    QString original;
     if (namesOriginal(x) || namesOriginal(y)) {
       const qsizetype originalEnd = output.indexOf('\0', at);
       if (originalEnd < 0) break;  // the original path's field is missing
+      original = relativeToRoot(NativeName::decode(output.mid(at, originalEnd - at)), worktreeRoot);
       at = originalEnd + 1;
     }
     const QString path = NativeName::decode(record.sliced(3).toByteArray());
-    records.append(GitFileStatus{relativeToRoot(path, worktreeRoot), QLatin1Char(x), QLatin1Char(y)});
+    records.append(GitFileStatus{relativeToRoot(path, worktreeRoot), QLatin1Char(x), QLatin1Char(y), original});
   }
   return records;
 }

@@ -1,5 +1,5 @@
 // Reads `git status --porcelain -z` (version 1): records end at NUL, each "XY path"; a rename or
-// copy is followed by one more field, its original path, which is read and dropped. Names are
+// copy is followed by one more field, its original path, kept as the record's `originalPath`. Names are
 // taken as bytes (NativeName) and never unquoted, cut or trimmed. Stateless, any thread.
 #pragma once
 

@@ -29,10 +29,46 @@ std::optional<QString> SourceControlPanelModel::settingsRoot() const {
 
 void SourceControlPanelModel::setWorktrees(WorktreeStore* worktrees) { worktrees_ = worktrees; }
 
+QString SourceControlPanelModel::commitMessage() const {
+  return shownWorktree_ ? commitMessages_.value(FileTreeStore::worktreeKey(*shownWorktree_)) : QString();
+}
+
 void SourceControlPanelModel::setCommitMessage(const QString& message) {
-  if (message == commitMessage_) return;
-  commitMessage_ = message;
-  Q_EMIT commitMessageChanged();
+  if (shownWorktree_) setCommitMessage(message, *shownWorktree_);
+}
+
+void SourceControlPanelModel::setCommitMessage(const QString& message, const QString& worktreePath) {
+  const QString key = FileTreeStore::worktreeKey(worktreePath);
+  if (message == commitMessages_.value(key)) return;
+  if (message.isEmpty()) commitMessages_.remove(key);
+  else commitMessages_.insert(key, message);
+  if (shownWorktree_ && FileTreeStore::worktreeKey(*shownWorktree_) == key) Q_EMIT commitMessageChanged();
+}
+
+std::optional<QString> SourceControlPanelModel::commitFailure() const {
+  if (!shownWorktree_) return std::nullopt;
+  const auto it = commitFailures_.constFind(FileTreeStore::worktreeKey(*shownWorktree_));
+  if (it == commitFailures_.cend()) return std::nullopt;
+  return *it;
+}
+
+std::optional<QString> SourceControlPanelModel::commitBlocker() const {
+  if (!shownWorktree_ || busy() || showsPlainFolder() || commitMessage().trimmed().isEmpty()) return std::nullopt;
+  if (rowsOf(SourceControlArea::staged)) return std::nullopt;  // git tells what else stops it
+  return rowsOf(SourceControlArea::conflicts) ? QStringLiteral("Source Control Commit Blocked Conflicts")
+                                              : QStringLiteral("Source Control Commit Blocked Nothing Staged");
+}
+
+QStringList SourceControlPanelModel::actionPaths(const QStringList& relativePaths) const {
+  QStringList paths;
+  for (const QString& path : relativePaths) {
+    if (!paths.contains(path)) paths.append(path);
+    // git takes a rename apart into its two names: acting on the new one alone would leave the
+    // old one's deletion behind (staged, or in the working tree).
+    const GitFileStatus* found = status(path);
+    if (found && found->isRename() && !paths.contains(found->originalPath)) paths.append(found->originalPath);
+  }
+  return paths;
 }
 
 void SourceControlPanelModel::toast(const QString& text, Toaster::Style style) const {
@@ -72,7 +108,9 @@ void SourceControlPanelModel::runOnPaths(const QStringList& paths, GitWorktrees:
                                          const QString& fileKey, const QString& batchKey) {
   if (!shownWorktree_ || paths.isEmpty()) return;
   const QString worktree = *shownWorktree_;
-  runGit([paths, worktree, command] { return command(paths, worktree); }, successText(fileKey, batchKey, paths), true);
+  // The toast tells the rows acted on; git is handed every path they stand for.
+  runGit([gitPaths = actionPaths(paths), worktree, command] { return command(gitPaths, worktree); },
+         successText(fileKey, batchKey, paths), true);
 }
 
 void SourceControlPanelModel::runStage(const QStringList& paths) {
@@ -94,28 +132,33 @@ void SourceControlPanelModel::runDiscard(const QStringList& paths, bool confirme
 
 void SourceControlPanelModel::runCommit() {
   if (!shownWorktree_) return;
-  const QString message = commitMessage_.trimmed();
+  const QString message = commitMessage().trimmed();
   if (message.isEmpty()) return;
   if (busy()) return;
   const QString worktree = *shownWorktree_;
-  setCommitFailure(std::nullopt);
+  setCommitFailure(worktree, std::nullopt);
   runGit(
       [message, worktree] { return GitWorktrees::commit(message, worktree); },
       localized(QStringLiteral("Source Control Committed")), false,
       [this, message, worktree](const GitWorktrees::Output& result) {
         if (result.status != 0) {
-          // Told where the commit was asked for, whole: git's reasons run over several lines.
-          if (shownWorktree_ == worktree) setCommitFailure(CommitFailure::reason(result.err));
+          // Kept with the worktree the commit was asked in, whole (git's reasons run over several
+          // lines): shown there, now or when the user comes back to it.
+          setCommitFailure(worktree, CommitFailure::reason(result.err));
           return;
         }
         // A message typed while the commit ran stays.
-        if (commitMessage_.trimmed() == message) setCommitMessage(QString());
+        if (commitMessages_.value(FileTreeStore::worktreeKey(worktree)).trimmed() == message)
+          setCommitMessage(QString(), worktree);
       },
       FailureTold::byCaller);
 }
 
-void SourceControlPanelModel::setCommitFailure(const std::optional<QString>& failure) {
-  if (failure == commitFailure_) return;
-  commitFailure_ = failure;
-  Q_EMIT commitFailureChanged();
+void SourceControlPanelModel::setCommitFailure(const QString& worktreePath, const std::optional<QString>& failure) {
+  const QString key = FileTreeStore::worktreeKey(worktreePath);
+  const auto old = commitFailures_.constFind(key);
+  if (failure ? old != commitFailures_.cend() && *old == *failure : old == commitFailures_.cend()) return;
+  if (failure) commitFailures_.insert(key, *failure);
+  else commitFailures_.remove(key);
+  if (shownWorktree_ && FileTreeStore::worktreeKey(*shownWorktree_) == key) Q_EMIT commitFailureChanged();
 }

@@ -12,7 +12,6 @@
 #include "kit/text/outside_text.h"
 #include "scm/agent_edit_diff_builder.h"
 #include "scm/file_tree_store.h"
-#include "scm/git_status_queries.h"
 #include "scm/recent_work_cache.h"
 #include "vault/env_redactor.h"
 #include "worktrees/repo_queries.h"
@@ -26,7 +25,6 @@ SourceControlPanelModel::SourceControlPanelModel(WorkspaceStore* workspace, File
       cards_(cards),
       live_(live),
       recentWork_(new RecentWorkCache(this)) {
-  unmergedReader = [](const QString& worktree) { return GitWorktrees::unmergedPaths(worktree); };
   onToast = [](const QString& text, Toaster::Style style) { Toaster::shared().show(EnvRedactor::redact(text), style); };
   if (workspace_) {
     shownWorktree_ = workspace_->active() ? workspace_->active()->selectedWorktreePath : std::nullopt;
@@ -59,9 +57,9 @@ void SourceControlPanelModel::followWorkspace() {
   pendingDiscardPaths_.reset();
   pendingWorktree_.reset();
   if (hadPending) Q_EMIT pendingChanged();
-  setCommitFailure(std::nullopt);  // it was another worktree's
-  unmergedPaths_.clear();
-  ++refreshGeneration_;  // an answer for the worktree shown before is dropped
+  // The message and the last failure shown are this worktree's own.
+  Q_EMIT commitMessageChanged();
+  Q_EMIT commitFailureChanged();
   rebuildSections();
   if (hadSelection) Q_EMIT selectionChanged();
   if (appeared_) refresh();
@@ -83,23 +81,10 @@ bool SourceControlPanelModel::showsPlainFolder() const {
 
 void SourceControlPanelModel::refresh() {
   if (!shownWorktree_ || !store_) return;
-  if (showsPlainFolder()) {
-    Q_EMIT refreshFinished();
-    return;
-  }
-  const QString worktree = *shownWorktree_;
-  store_->refreshGitStatus(worktree);
-  const quint64 generation = ++refreshGeneration_;
-  GitWorktrees::offload(
-      this, [worktree, read = unmergedReader] { return read(worktree); },
-      [this, generation, worktree](QSet<QString> paths) {
-        if (generation != refreshGeneration_ || shownWorktree_ != worktree) return;
-        if (paths != unmergedPaths_) {
-          unmergedPaths_ = std::move(paths);
-          rebuildSections();
-        }
-        Q_EMIT refreshFinished();
-      });
+  // A plain folder's status is never read: git would only answer that it is no repository.
+  if (!showsPlainFolder()) store_->refreshGitStatus(*shownWorktree_);
+  // Told on the next turn of the event loop, after whoever asked has connected.
+  QMetaObject::invokeMethod(this, &SourceControlPanelModel::refreshFinished, Qt::QueuedConnection);
 }
 
 void SourceControlPanelModel::rebuildSections() {
@@ -107,17 +92,14 @@ void SourceControlPanelModel::rebuildSections() {
   const GitStatusMap* map = shownWorktree_ && store_ && !showsPlainFolder() ? store_->statusMap(*shownWorktree_) : nullptr;
   if (shownWorktree_) {
     auto& conflicts = byArea[static_cast<int>(SourceControlArea::conflicts)];
-    if (map) {
-      // A status whose codes say unmerged is a conflict before the unmerged read has listed it:
-      // the two reads answer apart (seconds apart on a busy machine), and the file would show
-      // under Staged until then, the whole list moving down under the pointer when it left.
+    // A conflict is what the status codes say is unmerged: git names every unmerged path in its
+    // status, so the conflicts follow the index from the same read as the other sections, and a
+    // file resolved and staged moves to Staged with the read that sees it.
+    if (map)
       for (const GitFileStatus& status : map->statuses()) {
-        if (unmergedPaths_.contains(status.relativePath) || status.isUnmerged()) conflicts.append(status);
+        if (status.isUnmerged()) conflicts.append(status);
         else byArea[static_cast<int>(status.area())].append(status);
       }
-    }
-    for (const QString& path : unmergedPaths_)
-      if (!map || !map->find(path)) conflicts.append(GitFileStatus{path, QLatin1Char('U'), QLatin1Char('U')});
   }
   sections_.clear();
   if (sortKeys_.size() > 2 * (map ? map->size() : 0) + 1024) sortKeys_.clear();
@@ -198,7 +180,7 @@ QStringList SourceControlPanelModel::selectedDiscardablePaths() const {
 }
 
 bool SourceControlPanelModel::canCommit() const {
-  return shownWorktree_ && !busy() && !commitMessage_.trimmed().isEmpty() && rowsOf(SourceControlArea::staged);
+  return shownWorktree_ && !busy() && !commitMessage().trimmed().isEmpty() && rowsOf(SourceControlArea::staged);
 }
 
 std::optional<QString> SourceControlPanelModel::repoMainRoot() const {

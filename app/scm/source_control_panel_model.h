@@ -1,8 +1,9 @@
 // The state of the Source Control list for the active workspace's selected worktree: its four
-// sections built from the file tree store's status map and the unmerged paths, the selection,
-// the collapsed sections, the sheet targets and pending confirmations, and whether the focused
-// agent session has edits to offer. Sections are rebuilt only when the map, the unmerged set or
-// the shown worktree changes. Main thread only.
+// sections built from the file tree store's status map alone (a conflict is a status whose codes
+// say unmerged), the selection, the collapsed sections, the sheet targets and pending
+// confirmations, each worktree's commit message and last commit failure (kept while the app
+// runs, the shown worktree's shown), and whether the focused agent session has edits to offer.
+// Sections are rebuilt only when the map or the shown worktree changes. Main thread only.
 #pragma once
 
 #include <QCollatorSortKey>
@@ -47,8 +48,7 @@ class SourceControlPanelModel : public QObject {
   SourceControlPanelModel(WorkspaceStore* workspace, FileTreeStore* store, CardRegistry* cards, LiveMatching* live,
                           QObject* parent = nullptr);
 
-  // Re-reads the shown worktree's status and unmerged paths; the unmerged answer counts only
-  // when it comes from the newest refresh of the worktree still shown.
+  // Re-reads the shown worktree's status (the sections follow when it comes).
   void refresh();
   // The panel came on screen: the first call refreshes.
   void appeared();
@@ -68,13 +68,19 @@ class SourceControlPanelModel : public QObject {
   const QList<Section>& sections() const { return sections_; }
   QList<GitFileStatus> rows(SourceControlArea area) const;
   const GitFileStatus* status(const QString& relativePath) const;
-  const QSet<QString>& unmergedPaths() const { return unmergedPaths_; }
+  // The paths a git action on the rows `relativePaths` takes: each row's path and, for a rename,
+  // the name it was renamed from, so that the rename moves whole (its deletion and its addition).
+  QStringList actionPaths(const QStringList& relativePaths) const;
 
   QStringList stageablePaths() const;
   QStringList selectedStageablePaths() const;
   QStringList selectedStagedPaths() const;
   QStringList selectedDiscardablePaths() const;
   bool canCommit() const;
+  // Why a typed message cannot be committed: the localisation key of the reason, nothing staged
+  // (with conflicts left, or not); none while something is staged (git tells what else stops the
+  // commit), nothing is typed, or a git action runs.
+  std::optional<QString> commitBlocker() const;
   std::optional<QString> repoMainRoot() const;
   // The repository whose commit-message settings apply: the main root, or the shown worktree
   // itself when it is a main worktree (its ".git" a folder).
@@ -116,8 +122,11 @@ class SourceControlPanelModel : public QObject {
   // A git action runs. While one runs no other starts: every entry that acts is disabled, and
   // an action that still arrives (a queued click, a key) does nothing.
   bool busy() const { return runsInFlight_ > 0; }
-  const QString& commitMessage() const { return commitMessage_; }
+  // The shown worktree's message (empty without one).
+  QString commitMessage() const;
   void setCommitMessage(const QString& message);
+  // The message of `worktreePath`, shown or not (a message written for it while another showed).
+  void setCommitMessage(const QString& message, const QString& worktreePath);
 
   // The git actions on the shown worktree (none shown: nothing happens). Unconfirmed, unstage
   // and discard only ask, through the pending lists.
@@ -128,9 +137,10 @@ class SourceControlPanelModel : public QObject {
   // emptied then only if it still holds what was committed. A failed commit is told by
   // `commitFailure`, not by a toast.
   void runCommit();
-  // Why the last commit in the shown worktree failed, whole (see CommitFailure::reason); none
-  // once another commit starts or another worktree is shown.
-  const std::optional<QString>& commitFailure() const { return commitFailure_; }
+  // Why the last commit in the shown worktree failed, whole (see CommitFailure::reason), told
+  // there even when the user moved to another worktree while it ran; none once another commit of
+  // that worktree starts.
+  std::optional<QString> commitFailure() const;
 
   // The card that holds the cockpit's keyboard stands for the focused one while the workspace
   // focuses none (a card clicked in the grid, not brought to the full view).
@@ -143,8 +153,6 @@ class SourceControlPanelModel : public QObject {
   bool rowHasAgentEdits(const QString& relativePath) const;
   bool sessionAgentEditsAvailable() const;
 
-  // Reads a worktree's unmerged paths off the main thread (git's, unless a test sets it).
-  std::function<QSet<QString>(const QString& worktreePath)> unmergedReader;
   // Toasts go here (the shared toaster, redacted, unless a test sets it).
   std::function<void(const QString& text, Toaster::Style style)> onToast;
   void toast(const QString& text, Toaster::Style style) const;
@@ -156,7 +164,7 @@ class SourceControlPanelModel : public QObject {
   void targetsChanged();
   void pendingChanged();
   void agentEditsChanged();
-  // A refresh's unmerged answer was applied (changed or not).
+  // A refresh was asked (its status comes when read).
   void refreshFinished();
   void busyChanged();
   void commitMessageChanged();
@@ -179,7 +187,7 @@ class SourceControlPanelModel : public QObject {
   void runGit(std::function<GitWorktrees::Output()> run, std::optional<QString> success, bool clearSelection,
               std::function<void(const GitWorktrees::Output& result)> after = {},
               FailureTold failureTold = FailureTold::byToast);
-  void setCommitFailure(const std::optional<QString>& failure);
+  void setCommitFailure(const QString& worktreePath, const std::optional<QString>& failure);
   // Stage, unstage or discard `paths` with `command`, telling the one path or the count.
   void runOnPaths(const QStringList& paths, GitWorktrees::Output (*command)(const QStringList&, const QString&),
                   const QString& fileKey, const QString& batchKey);
@@ -195,8 +203,6 @@ class SourceControlPanelModel : public QObject {
   std::optional<QString> shownWorktree_;
   QList<Section> sections_;
   QHash<QString, QCollatorSortKey> sortKeys_;  // kept across rebuilds: making a key is the sort's cost
-  QSet<QString> unmergedPaths_;
-  quint64 refreshGeneration_ = 0;
   bool appeared_ = false;
   QSet<QString> selectedPaths_;
   QSet<SourceControlArea> collapsedSections_;
@@ -211,6 +217,6 @@ class SourceControlPanelModel : public QObject {
   mutable QSet<QString> agentFiles_;
   QPointer<WorktreeStore> worktrees_;
   int runsInFlight_ = 0;
-  QString commitMessage_;
-  std::optional<QString> commitFailure_;
+  QHash<QString, QString> commitMessages_;  // by worktree key (FileTreeStore::worktreeKey)
+  QHash<QString, QString> commitFailures_;
 };

@@ -2,8 +2,10 @@
 // the status of one worktree. Plain values, safe to hand between threads.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <variant>
 
@@ -42,6 +44,16 @@ struct GitStatus {
   std::optional<int> unpulledFromUpstream;
   QStringList ignored;  // the ignored entries as git names them (a wholly ignored folder is one)
   bool operator==(const GitStatus&) const = default;
+};
+
+// One worktree's `git status --porcelain --ignored=matching -z` as the store's measure read it,
+// handed whole to the views that list files, so that one read serves the rows and the files.
+struct GitStatusListing {
+  bool ok = false;
+  QByteArray porcelain;  // the NUL-ended records as git wrote them, ignored ones ("!!") among them
+  QString error;         // git's message when the read failed
+  QStringList drivers;   // the filter drivers the read left out (contents compared unfiltered)
+  bool operator==(const GitStatusListing&) const = default;
 };
 
 // The answer of a probe: a repository, git giving no usable answer (with why), or no repository.

@@ -41,10 +41,12 @@ QList<GitBranch> branchesOf(const QStringList& names, const QList<GitWorktree>& 
   return branches;
 }
 
-// `rev-list --left-right --count <reference>...HEAD`: (commits only on the reference, only on HEAD).
-std::optional<std::pair<int, int>> leftRightCount(const QString& path, const QString& reference) {
-  const Output counted = runGitRead(path, {QStringLiteral("rev-list"), QStringLiteral("--left-right"), QStringLiteral("--count"),
-                                       reference + QStringLiteral("...HEAD")});
+// `rev-list --left-right --count <reference>...HEAD`: (commits only on the reference, only on HEAD),
+// read with the filter drivers already listed.
+std::optional<std::pair<int, int>> leftRightCount(const QString& path, const QString& reference, const QStringList& drivers) {
+  const Output counted = runRead(readCommand(path, {QStringLiteral("rev-list"), QStringLiteral("--left-right"),
+                                                    QStringLiteral("--count"), reference + QStringLiteral("...HEAD")},
+                                             drivers));
   if (counted.status != 0) return std::nullopt;
   return parseAheadBehind(counted.out);
 }
@@ -98,30 +100,43 @@ void countStatusEntries(const QByteArray& raw, GitStatus& result) {
 
 }  // namespace
 
-std::optional<GitStatus> status(const QString& worktreePath, const std::optional<QString>& base) {
+std::optional<GitStatus> status(const QString& worktreePath, const std::optional<QString>& base,
+                                GitStatusListing* listing) {
   GitStatus result;
   // Ignored entries come in the same call: git deletes them with the worktree, so the removal
   // names them.
-  const Output porcelain = runGitRead(worktreePath, {QStringLiteral("status"), QStringLiteral("--porcelain"),
-                                                 QStringLiteral("--ignored=matching"), QStringLiteral("-z")});
+  const GitRead read = readCommand(worktreePath, {QStringLiteral("status"), QStringLiteral("--porcelain"),
+                                                  QStringLiteral("--ignored=matching"), QStringLiteral("-z")});
+  const Output porcelain = runRead(read);
+  if (listing) {
+    listing->ok = porcelain.status == 0;
+    listing->porcelain = listing->ok ? porcelain.rawOut : QByteArray();
+    if (!listing->ok) {
+      listing->error = porcelain.message();
+      if (listing->error.isEmpty()) listing->error = QStringLiteral("git status ended with ") + QString::number(porcelain.status);
+    }
+    listing->drivers = read.drivers;
+  }
   if (porcelain.status != 0) return std::nullopt;
   countStatusEntries(porcelain.rawOut, result);
 
-  const Output upstream = runGitRead(worktreePath, {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"),
-                                                QStringLiteral("@{upstream}")});
+  // The reads after the status take the filter drivers its read listed: one `git config` a measure.
+  const Output upstream = runRead(readCommand(worktreePath, {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"),
+                                                             QStringLiteral("@{upstream}")},
+                                              read.drivers));
   if (upstream.status == 0) result.upstream = upstream.out.trimmed();
 
   // A base that git would read as an option counts as none.
   const std::optional<QString> usableBase = base && !looksLikeOption(*base) ? base : std::nullopt;
   const std::optional<QString> reference = usableBase ? usableBase : result.upstream;
   if (reference && !reference->isEmpty()) {
-    if (const auto counts = leftRightCount(worktreePath, *reference)) {
+    if (const auto counts = leftRightCount(worktreePath, *reference, read.drivers)) {
       result.behind = counts->first;
       result.ahead = counts->second;
     }
   }
   if (result.upstream && !result.upstream->isEmpty()) {
-    if (const auto counts = leftRightCount(worktreePath, *result.upstream)) {
+    if (const auto counts = leftRightCount(worktreePath, *result.upstream, read.drivers)) {
       result.unpulledFromUpstream = counts->first;
       result.unpushedToUpstream = counts->second;
     }

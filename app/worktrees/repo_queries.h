@@ -14,8 +14,9 @@ namespace GitWorktrees {
 // Which repository holds `path`, its main checkout, branches and worktrees (four git runs).
 RepoProbe probe(const QString& path);
 // Uncommitted changes, and commits ahead of and behind `base` (else the upstream); none when git
-// cannot read the worktree's status.
-std::optional<GitStatus> status(const QString& worktreePath, const std::optional<QString>& base);
+// cannot read the worktree's status. `listing`, when given, receives the status read itself.
+std::optional<GitStatus> status(const QString& worktreePath, const std::optional<QString>& base,
+                                GitStatusListing* listing = nullptr);
 // Whether `branch` is among the branches merged into `target`; false when git fails.
 bool isMerged(const QString& branch, const QString& target, const QString& repo);
 // The remote-tracking branches, without the remotes' HEAD entries.

@@ -49,6 +49,7 @@ struct StatusTarget {
 struct StatusResults {
   QHash<QString, std::optional<GitStatus>> statuses;
   QHash<QString, bool> merges;
+  QHash<QString, GitStatusListing> listings;
 };
 
 StatusResults measureStatuses(const QList<StatusTarget>& targets, const std::optional<QString>& mainBranch,
@@ -56,8 +57,10 @@ StatusResults measureStatuses(const QList<StatusTarget>& targets, const std::opt
   StatusResults results;
   for (const StatusTarget& target : targets) {
     const std::optional<QString> base = target.originBase ? target.originBase : mainBranch;
-    const std::optional<GitStatus> status = GitWorktrees::status(target.path, base);
+    GitStatusListing listing;
+    const std::optional<GitStatus> status = GitWorktrees::status(target.path, base, &listing);
     results.statuses.insert(target.path, status);
+    results.listings.insert(target.path, std::move(listing));
     if (target.isMain || !target.branch) continue;
     std::optional<QString> reference = target.originBase;
     if (!reference && status) reference = status->upstream;
@@ -252,10 +255,12 @@ void WorktreeStore::segundoPasse(int token) {
       if (!row.tree.prunable) targets.append(statusTargetOf(row));
     const QString identity = group.identity;
     const QString mainRoot = group.mainRoot;
+    const quint64 serial = ++measureSerial_;
     GitWorktrees::offload(
         this, [targets, mainBranch, mainRoot] { return measureStatuses(targets, mainBranch, mainRoot); },
-        [this, identity, token](StatusResults results) {
+        [this, identity, token, serial](StatusResults results) {
           aplicarStatus(results.statuses, results.merges, identity, token);
+          tellListings(results.listings, serial);
         });
   }
 }
@@ -299,14 +304,14 @@ void WorktreeStore::aplicarStatus(const StatusTable& statuses, const MergeTable&
   Q_EMIT progressChanged();
 }
 
-void WorktreeStore::remeasure(const QString& path) {
+bool WorktreeStore::remeasure(const QString& path) {
   const QString wanted = Paths::canonical(path);
   for (const RepoGroup& group : repos_)
     for (const RepoGroup::Row& row : group.worktrees) {
       if (row.tree.prunable || Paths::canonical(row.tree.path) != wanted) continue;
       if (remeasuring_.contains(row.tree.path)) {
         remeasureAgain_.insert(row.tree.path);
-        return;
+        return true;
       }
       remeasuring_.insert(row.tree.path);
       const QList<StatusTarget> targets{statusTargetOf(row)};
@@ -314,13 +319,35 @@ void WorktreeStore::remeasure(const QString& path) {
       const QString mainRoot = group.mainRoot;
       const QString listed = row.tree.path;
       const int token = geracao_;
+      const quint64 serial = ++measureSerial_;
       GitWorktrees::offload(
           this, [targets, mainBranch, mainRoot] { return measureStatuses(targets, mainBranch, mainRoot); },
-          [this, listed, token](StatusResults results) {
+          [this, listed, token, serial](StatusResults results) {
+            tellListings(results.listings, serial);
             aplicarRemedida(listed, results.statuses, results.merges, token);
           });
-      return;
+      return true;
     }
+  return false;
+}
+
+bool WorktreeStore::lists(const QString& path) const {
+  const QString wanted = Paths::canonical(path);
+  for (const RepoGroup& group : repos_)
+    for (const RepoGroup::Row& row : group.worktrees)
+      if (!row.tree.prunable && Paths::canonical(row.tree.path) == wanted) return true;
+  return false;
+}
+
+void WorktreeStore::tellListings(const QHash<QString, GitStatusListing>& listings, quint64 serial) {
+  // Measures of one worktree may overlap (a listing's and one asked for since): an answer older
+  // than the one already told is not told.
+  for (auto it = listings.cbegin(); it != listings.cend(); ++it) {
+    quint64& told = listingSerials_[it.key()];
+    if (serial <= told) continue;
+    told = serial;
+    Q_EMIT statusListed(it.key(), it.value());
+  }
 }
 
 void WorktreeStore::aplicarRemedida(const QString& path, const StatusTable& statuses, const MergeTable& merges, int token) {

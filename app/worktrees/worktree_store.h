@@ -6,7 +6,8 @@
 // It is also the one place the views that show the disk (the navigator's rows, Source Control,
 // the explorer) hear of outside changes: the one watch of the disk hands its batches in
 // (`takeDiskChanges`), the store measures the worktrees they touch and tells the file views
-// (`diskChanged`), and asks git for the list of worktrees again when that may have changed.
+// (`diskChanged`, then the status each measure read, `statusListed`, so one `git status` serves
+// the rows and the files), and asks git for the list of worktrees again when that may have changed.
 #pragma once
 
 #include <QDateTime>
@@ -35,9 +36,13 @@ class WorktreeStore : public QObject {
   // within 20 s of the last applied listing.
   void refresh(const QStringList& seeds, bool forcado);
   // Measures again, in the background, the status and merge state of the listed worktree at
-  // `path` (links resolved), as pass 2 does, without a new listing; nothing for a path no row
-  // holds. A later refresh drops the answer; two requests while one runs give one more measure.
-  void remeasure(const QString& path);
+  // `path` (links resolved), as pass 2 does, without a new listing; nothing (false) for a path no
+  // row holds. A later refresh drops the answer for the row, though its status is still told
+  // (`statusListed`); two requests while one runs give one more measure.
+  bool remeasure(const QString& path);
+  // Whether a row that is not prunable holds the worktree at `path` (links resolved): a path
+  // `remeasure` measures, and every listing measures.
+  bool lists(const QString& path) const;
   // What the one watch of the disk saw: the listed worktrees and followed folders a batch
   // concerns and the directories whose contents changed (none when only git's answer may have
   // changed, as for a worktree asked again at an interval). Each worktree is measured again, then
@@ -62,6 +67,8 @@ class WorktreeStore : public QObject {
   bool gitMissing() const { return gitMissing_; }
   std::optional<QDateTime> checkedAt() const { return checkedAt_; }
   const QSet<QString>& measuring() const { return measuring_; }
+  // The worktrees measured again right now (`remeasure`).
+  const QSet<QString>& remeasuring() const { return remeasuring_; }
   const QSet<QString>& sizing() const { return sizing_; }
   const QStringList& pinned() const { return pinned_; }
 
@@ -84,6 +91,9 @@ class WorktreeStore : public QObject {
   void followedFoldersChanged();
   // The disk changed under these worktrees (and folders), in these directories.
   void diskChanged(const QStringList& worktrees, const QSet<QString>& directories);
+  // A measure (of a listing or asked again) read the status of the worktree at `path`: the files
+  // it lists, for the views that show them. Told once per measure, never older than one told before.
+  void statusListed(const QString& path, const GitStatusListing& listing);
 
  private:
   using StatusTable = QHash<QString, std::optional<GitStatus>>;
@@ -95,6 +105,7 @@ class WorktreeStore : public QObject {
   void terceiroPasse(int token);
   void aplicarStatus(const StatusTable& statuses, const MergeTable& merges, const QString& em, int token);
   void aplicarTamanho(const SizeTable& sizes, const QString& em, int token);
+  void tellListings(const QHash<QString, GitStatusListing>& listings, quint64 serial);
   void aplicarRemedida(const QString& path, const StatusTable& statuses, const MergeTable& merges, int token);
   RepoGroup* groupOf(const QString& identity);
   WorktreeLedger& ledger() const;
@@ -116,4 +127,6 @@ class WorktreeStore : public QObject {
   std::optional<QDateTime> ultimaCarga_;
   WorktreeLedger* ledger_ = nullptr;
   std::function<QDateTime()> clock_;
+  quint64 measureSerial_ = 0;                  // of the latest measure started
+  QHash<QString, quint64> listingSerials_;     // per worktree, the measure whose status was told last
 };

@@ -14,6 +14,14 @@ namespace {
 
 bool liesWithin(const QString& path, const QString& folder) { return Paths::relativeInside(path, folder).has_value(); }
 
+// A lock file in a git folder (the index's, a ref's): git makes it, writes it, then renames it
+// onto the file it changes, and that rename is the change. The lock alone tells nothing yet.
+bool isGitLock(const QString& path) {
+  if (!path.endsWith(u".lock")) return false;
+  const qsizetype slash = path.lastIndexOf(u'/');
+  return slash > 0 && (path.left(slash) + u'/').contains(u"/.git/");
+}
+
 // The files of a linked worktree's folder in the git folder that the list of worktrees reads.
 bool isListedFile(const QString& name) { return name == u"gitdir" || name == u"locked"; }
 
@@ -78,6 +86,7 @@ QSet<QString> WorktreeRowWatch::directoriesOf(const QStringList& paths) {
 QStringList WorktreeRowWatch::worktreesTouchedBy(const QList<RepoGroup>& repos, const QStringList& paths) {
   QSet<QString> touched;
   for (const QString& path : paths) {
+    if (isGitLock(path)) continue;
     const RepoGroup* owner = nullptr;
     const RepoGroup::Row* innermost = nullptr;
     for (const RepoGroup& group : repos)

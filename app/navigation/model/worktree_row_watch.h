@@ -51,7 +51,9 @@ class WorktreeRowWatch : public QObject {
   // The folders watched for `repos` and `folders`: every listed worktree that is not prunable and
   // every followed folder, sorted.
   static QStringList rootsOf(const QList<RepoGroup>& repos, const QStringList& folders = {});
-  // The listed worktrees that the changed `paths` concern, in row order, each once.
+  // The listed worktrees that the changed `paths` concern, in row order, each once. A lock file
+  // in a git folder concerns none: git's change is the lock's rename onto the index or the ref,
+  // which the same batch or the next one holds, so a stage made outside is measured once.
   static QStringList worktreesTouchedBy(const QList<RepoGroup>& repos, const QStringList& paths);
   // The followed folders that the changed `paths` lie in, each once, in the order of `folders`.
   static QStringList foldersTouchedBy(const QStringList& folders, const QStringList& paths);

@@ -63,6 +63,13 @@ SourceControlCommitBar::SourceControlCommitBar(SourceControlPanelModel* model, Q
   pullRequest_->setAutoDefault(false);
   buttons->addWidget(pullRequest_);
   stack->addLayout(buttons);
+  // Why Commit stays disabled under a typed message.
+  blocker_ = PlainLabel::create(this, DisplayFonts::system(10));
+  blocker_->setObjectName(QStringLiteral("commitBlocked"));
+  blocker_->setWordWrap(true);
+  PlainLabel::setTextColor(blocker_, Theme::Colors::textSecondary());
+  blocker_->hide();
+  stack->addWidget(blocker_);
   // Why the last commit failed, whole: wrapped plain text that can be selected and copied (git's
   // reasons hold commands to run).
   failure_ = PlainLabel::create(this, DisplayFonts::system(10));
@@ -97,7 +104,7 @@ SourceControlCommitBar::SourceControlCommitBar(SourceControlPanelModel* model, Q
 }
 
 void SourceControlCommitBar::showFailure() {
-  const std::optional<QString>& failure = model_->commitFailure();
+  const std::optional<QString> failure = model_->commitFailure();
   failure_->setText(failure ? EnvRedactor::redact(*failure) : QString());
   failure_->setVisible(failure.has_value());
 }
@@ -120,6 +127,9 @@ void SourceControlCommitBar::refreshControls() {
   commit_->setEnabled(canCommit);
   commit_->setDefault(canCommit);  // the prominent style while a commit can be made
   stageAll_->setEnabled(idleWithWorktree && !model_->stageablePaths().isEmpty());
+  const std::optional<QString> blocker = model_->commitBlocker();
+  blocker_->setText(blocker ? localized(*blocker) : QString());
+  blocker_->setVisible(blocker.has_value());
   const bool ghFound = PullRequestHelper::ghPath().has_value();
   pullRequest_->setEnabled(idleWithWorktree && ghFound);
   pullRequest_->setToolTip(localized(ghFound ? QStringLiteral("Source Control PR Create")

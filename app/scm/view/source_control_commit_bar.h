@@ -3,7 +3,9 @@
 // toolbar while files are selected, and the buttons: Stage All (the changed and untracked
 // files), Commit (enabled, and the prominent one, while a commit can be made) and the pull-request
 // button (disabled without `gh`, its help saying so; looked for again at each refresh). All are disabled while a git action runs.
-// Under the buttons, while the model holds one, why the last commit failed (secrets taken out).
+// Under the buttons, while a typed message cannot be committed, why (nothing staged, conflicts
+// left); and while the model holds one, why the last commit of the shown worktree failed
+// (secrets taken out).
 #pragma once
 
 #include <QWidget>
@@ -29,6 +31,7 @@ class SourceControlCommitBar : public QWidget {
   QPushButton* pullRequestButton() const { return pullRequest_; }
   SourceControlSelectionToolbar* selectionToolbar() const { return toolbar_; }
   QLabel* failureText() const { return failure_; }
+  QLabel* blockerText() const { return blocker_; }
   std::function<void()> onPullRequest;
 
  private:
@@ -44,5 +47,6 @@ class SourceControlCommitBar : public QWidget {
   QPushButton* stageAll_;
   QPushButton* pullRequest_;
   SourceControlSelectionToolbar* toolbar_;
+  QLabel* blocker_;
   QLabel* failure_;
 };

@@ -13,9 +13,11 @@
 #include "kit/widgets/confirmation_sheet.h"
 #include "kit/widgets/elided_label.h"
 #include "kit/widgets/icon_button.h"
+#include "kit/widgets/menus/menu_places.h"
 #include "scm/diff/view/diff_scroll_panel.h"
 #include "scm/diff/view/diff_sheet_body.h"
 #include "scm/pull_request/view/pull_request_sheet.h"
+#include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_commit_bar.h"
 #include "scm/view/source_control_file_row.h"
 #include "scm/view/source_control_header.h"
@@ -74,11 +76,17 @@ void panel(const SourceControlPanel& panel) {
          << QPair<QString, QString>{QStringLiteral("discardSelected"), centreOf(toolbar->discardButton())}
          << QPair<QString, QString>{QStringLiteral("commit"), centreOf(bar->commitButton())}
          << QPair<QString, QString>{QStringLiteral("message"), centreOf(bar->editor())}
+         // How long the message in the box is (its text stays out of the log).
+         << QPair<QString, QString>{QStringLiteral("messageChars"), QString::number(bar->editor()->toPlainText().size())}
          // What the header names, as painted at its width now.
          << QPair<QString, QString>{QStringLiteral("worktree"), shownText(header->worktreeName())}
+         << QPair<QString, QString>{QStringLiteral("busy"), panel.model()->busy() ? QStringLiteral("yes") : QStringLiteral("no")}
+         << QPair<QString, QString>{QStringLiteral("commitBlocked"), shownText(bar->blockerText())}
          << QPair<QString, QString>{QStringLiteral("commitFailure"), shownText(bar->failureText())};
   DebugLog::event(QStringLiteral("source_control_panel"), fields);
 }
+
+void rowMenuSoon(const QMenu& menu) { MenuPlaces::logWhenShown(menu, QStringLiteral("source_control_row_menu")); }
 
 void sheet(const QDialog& sheet) {
   const auto* close = sheet.findChild<QWidget*>(QStringLiteral("diffSheetClose"));

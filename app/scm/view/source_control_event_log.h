@@ -5,6 +5,7 @@
 
 class ConfirmationSheet;
 class QDialog;
+class QMenu;
 class PullRequestSheet;
 class SourceControlPanel;
 
@@ -12,8 +13,13 @@ namespace SourceControlEventLog {
 
 // "source_control_panel": the centres of the shown rows' paths ("row:<path>") and badges
 // ("badge:<path>"), each row's section ("area:<path>", as `SourceControlAreas::rawValue`), and of
-// the header's and commit bar's buttons and the selection toolbar's icons that are shown.
+// the header's and commit bar's buttons and the selection toolbar's icons that are shown; the
+// worktree the header names, whether a git action runs, the length of the message in the box,
+// and the commit bar's texts of why Commit is disabled and why the last commit failed.
 void panel(const SourceControlPanel& panel);
+// "source_control_row_menu", once a file row's context menu is on screen: the centre of each of
+// its entries, by localisation key.
+void rowMenuSoon(const QMenu& menu);
 // "source_control_sheet": the sheet's object name, title, state, painted rows and close button.
 void sheet(const QDialog& sheet);
 void sheetClosed(const QDialog& sheet);

@@ -16,6 +16,7 @@
 #include "scm/view/file_tree_actions.h"
 #include "kit/widgets/icon_button.h"
 #include "scm/view/source_control_button_look.h"
+#include "scm/view/source_control_event_log.h"
 #include "scm/view/source_control_path_button.h"
 #include "kit/text/outside_text.h"
 #include "kit/widgets/plain_tooltip.h"
@@ -239,6 +240,7 @@ QMenu* SourceControlFileRow::makeContextMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
   auto addAction = [&](const QString& key, std::function<void()>* action, bool enabled = true) {
     QAction* item = menu->addAction(localized(key));
+    item->setObjectName(key);  // how the diagnostic log names the entry
     item->setEnabled(enabled);
     QObject::connect(item, &QAction::triggered, this, [action] {
       if (*action) (*action)();
@@ -270,6 +272,7 @@ void SourceControlFileRow::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = makeContextMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());
+  SourceControlEventLog::rowMenuSoon(*menu);
 }
 
 // Shows the file selected in the file manager (its folder opened when none answers).

@@ -93,7 +93,8 @@ SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore*
   // Where the rows and buttons are, once laid out, for the desktop tests' hand.
   for (auto signal : {&SourceControlPanelModel::sectionsChanged, &SourceControlPanelModel::collapsedChanged,
                       &SourceControlPanelModel::selectionChanged, &SourceControlPanelModel::agentEditsChanged,
-                      &SourceControlPanelModel::commitFailureChanged})
+                      &SourceControlPanelModel::commitFailureChanged, &SourceControlPanelModel::commitMessageChanged,
+                      &SourceControlPanelModel::busyChanged})
     connect(model_, signal, this, &SourceControlPanel::logPlacesSoon);
   placesAfterMove_ = new QTimer(this);
   placesAfterMove_->setSingleShot(true);

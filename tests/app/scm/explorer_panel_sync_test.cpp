@@ -10,6 +10,7 @@
 #include "kit/paths.h"
 #include "navigation/model/worktree_row_watch.h"
 #include "scm/file_tree_store.h"
+#include "scm/source_control_panel_model.h"
 #include "scm_repo_fixture.h"
 #include "support/test_env.h"
 #include "worktrees/workspace_store.h"
@@ -42,10 +43,9 @@ class PanelSync : public ::testing::Test {
     if (!workspaces.isWorktreeExpanded(project, path)) workspaces.toggleWorktreeExpanded(project, path);
   }
 
-  // The panel's own status reads (the worktree store's measures also ask for ignored files).
-  int statusRuns() const {
-    return wrapper.runsWith(QStringLiteral("status")) - wrapper.runsWith(QStringLiteral("--ignored=matching"));
-  }
+  // Every `git status`: the worktree store's measures, which the panel's file data comes from,
+  // and any read of the file store's own.
+  int statusRuns() const { return wrapper.runsWith(QStringLiteral("status")); }
 
   // Lists the worktrees and puts the panel (and the watch, unless told not to) on screen, and
   // waits for them.
@@ -60,7 +60,8 @@ class PanelSync : public ::testing::Test {
   // Waits for the reads under way and the watch's walk to end.
   void quiet() {
     ASSERT_TRUE(scmtest::eventually([&] {
-      return store.loadingGit().isEmpty() && (watch.descriptor() < 0 || ready) && worktrees.measuring().isEmpty();
+      return store.loadingGit().isEmpty() && (watch.descriptor() < 0 || ready) && worktrees.measuring().isEmpty() &&
+             worktrees.remeasuring().isEmpty();
     }));
   }
 
@@ -157,6 +158,7 @@ TEST_F(PanelSync, WithEverySectionClosedOutsideChangesReachThePanelAndItsCountAg
 TEST_F(PanelSync, ThePanelFollowsTheDiskOnlyWhileOnScreen) {
   onScreen();
   sync.setOnScreen(false);
+  watch.setOnScreen(false);  // the window hidden takes both off screen
   const int away = statusRuns();
   sh("printf x > while-away.txt");
   EXPECT_FALSE(testenv::waitUntil([&] { return statusRuns() > away; }, std::chrono::milliseconds(1500)))
@@ -262,4 +264,42 @@ TEST_F(PanelSync, TheWorktreeRowFollowsTheChangesTheExplorerReads) {
   scmtest::git(repo, {"commit", "-qam", "x"});
   EXPECT_TRUE(scmtest::eventually([&] { return dirty() == 1; })) << dirty().value_or(-1);
   EXPECT_EQ(worktrees.checkedAt(), listed) << "no listing was needed";
+}
+
+
+// One `git add` made outside, with Source Control showing the worktree: one `git status` of the
+// worktree, read for the navigator's row, the panel's list and the section header alike.
+TEST_F(PanelSync, AnOutsideStageIsOneStatusReadForTheRowTheListAndTheHeader) {
+  workspaces.selectWorktree(repo, QStringLiteral("P"));
+  SourceControlPanelModel panel(&workspaces, &store, nullptr, nullptr);
+  panel.setWorktrees(&worktrees);
+  panel.appeared();
+  onScreen();
+  ASSERT_TRUE(scmtest::eventually([&] { return scmtest::pathsOf(panel.rows(SourceControlArea::untracked)) == QStringList{"b.txt"}; }));
+  quiet();
+  // Nothing more comes of the start: a read asked meanwhile has ended.
+  testenv::waitUntil([] { return false; }, std::chrono::milliseconds(1000));
+  quiet();
+  const int statusesBefore = statusRuns();
+  const qsizetype gitBefore = wrapper.runs().size();
+  const int batchesBefore = watch.batches();
+
+  sh("git add b.txt");
+  ASSERT_TRUE(scmtest::eventually([&] { return scmtest::pathsOf(panel.rows(SourceControlArea::staged)) == QStringList{"b.txt"}; }));
+  // The second batch of a split change comes 0.5 s after the first.
+  testenv::waitUntil([] { return false; }, std::chrono::milliseconds(1500));
+  quiet();
+  const int statuses = statusRuns() - statusesBefore;
+  const int batches = watch.batches() - batchesBefore;
+  std::printf("one outside git add: %d batch(es), %d git status run(s), %d git process(es)\n", batches, statuses,
+              int(wrapper.runs().size() - gitBefore));
+  EXPECT_EQ(statuses, 1) << "git's lock file alone, the first batch, asks for nothing";
+  EXPECT_EQ(badge(QStringLiteral("b.txt")), QChar(u'A')) << "the section header's count reads the same map";
+  const auto rowDirty = [&]() -> int {
+    for (const RepoGroup& group : worktrees.repos())
+      for (const RepoGroup::Row& row : group.worktrees)
+        if (Paths::canonical(row.tree.path) == repo && row.status) return int(row.status->dirty);
+    return -1;
+  };
+  EXPECT_EQ(rowDirty(), store.dirtyCount(repo));
 }

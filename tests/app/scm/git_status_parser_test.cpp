@@ -49,11 +49,16 @@ TEST(GitFileStatusParser, ReadsNulEndedRecordsWithoutUnquotingOrCutting) {
                                "C  copy.txt", "source.txt", "?? build/", " M \"quoted\".txt", " M back\\\\n.txt",
                                " M caf\xe9.txt", " M caf\xe8.txt", " M new\nline.txt", "?? "});
   const QList<GitFileStatus> records = GitFileStatusParser::parse(output, std::nullopt);
+  // A rename and a copy keep the name they came from.
+  const auto from = [](GitFileStatus record, const QString& original) {
+    record.originalPath = original;
+    return record;
+  };
   const QList<GitFileStatus> expected{
       status("??", QStringLiteral("notes.txt")),
-      status("R ", QStringLiteral("new -> name.txt")),
-      status(" R", QStringLiteral("moved.txt")),
-      status("C ", QStringLiteral("copy.txt")),
+      from(status("R ", QStringLiteral("new -> name.txt")), QStringLiteral("old name.txt")),
+      from(status(" R", QStringLiteral("moved.txt")), QStringLiteral("orig.txt")),
+      from(status("C ", QStringLiteral("copy.txt")), QStringLiteral("source.txt")),
       status("??", QStringLiteral("build/")),
       status(" M", QStringLiteral("\"quoted\".txt")),
       status(" M", QStringLiteral("back\\\\n.txt")),

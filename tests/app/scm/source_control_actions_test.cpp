@@ -48,6 +48,13 @@ class SourceControlActions : public ::testing::Test {
     return scmtest::eventually([&] { return !model->busy() && !store.isLoading(repo) && store.statusMap(repo); });
   }
   QStringList rows(SourceControlArea area) const { return scmtest::pathsOf(model->rows(area)); }
+  // Writes `content` to `name` and stages it, then waits until the list has read it.
+  bool staged(const QByteArray& name, const QByteArray& content) {
+    scmtest::writeBytes(at + name, content);
+    git({"add", name});
+    model->refresh();
+    return settled();
+  }
   bool finishes(const std::function<void()>& action, bool* succeeded = nullptr) {
     QSignalSpy finished(model.get(), &SourceControlPanelModel::gitActionFinished);
     action();
@@ -198,10 +205,7 @@ TEST_F(SourceControlActions, ALatinOneNameIsStagedAndCommittedAsItsBytes) {
 }
 
 TEST_F(SourceControlActions, TheMessageIsKeptUntilTheCommitSucceeds) {
-  scmtest::writeBytes(at + "a.txt", "a changed\n");
-  git({"add", "a.txt"});
-  model->refresh();
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(staged("a.txt", "a changed\n"));
   const QString hook = repo + "/.git/hooks/pre-commit";
   scmtest::writeBytes(NativeName::encode(hook), "#!/bin/sh\necho 'lint says no' >&2\nexit 1\n");
   QFile::setPermissions(hook, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -246,10 +250,7 @@ TEST_F(SourceControlActions, TheMessageIsKeptUntilTheCommitSucceeds) {
 TEST_F(SourceControlActions, ACommitWithoutAnIdentityKeepsGitsTwoCommands) {
   // Guessing is turned off: a host whose name has a domain would else give git an address.
   scmtest::writeBytes(NativeName::encode(testenv::home() + "/.gitconfig"), "[user]\n\tuseConfigOnly = true\n");
-  scmtest::writeBytes(at + "a.txt", "a changed\n");
-  git({"add", "a.txt"});
-  model->refresh();
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(staged("a.txt", "a changed\n"));
   QSignalSpy told(model.get(), &SourceControlPanelModel::commitFailureChanged);
   model->setCommitMessage("feat: who am I");
   bool succeeded = true;
@@ -267,6 +268,83 @@ TEST_F(SourceControlActions, ACommitWithoutAnIdentityKeepsGitsTwoCommands) {
   const QString other = repos.makeRepo("other", {{"o.txt", "o\n"}});
   scmtest::showWorktree(cockpit.userStores().workspaces, other);
   EXPECT_FALSE(model->commitFailure()) << "it was the other worktree's";
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
+  ASSERT_TRUE(model->commitFailure().has_value()) << "back on its worktree, it shows again";
+  EXPECT_EQ(model->commitFailure()->split('\n'), lines);
+}
+
+// git takes a rename apart into its two names: every action on a rename's row hands git both,
+// so the rename moves whole, as it was before (never a deletion left staged, or a new name
+// staged without the old one's deletion).
+TEST_F(SourceControlActions, AnActionOnARenamesRowMovesBothItsNames) {
+  struct Case {
+    const char* name;
+    QList<QList<QByteArray>> rename;  // git commands run after b.txt is moved to B.md
+    bool moveByHand;                  // moved in the working tree, not with git mv
+    SourceControlArea area;           // where the rename's row is
+    std::function<void()> act;
+    QByteArray status;  // git status --porcelain of the two names afterwards
+  };
+  const Case cases[] = {
+      {"unstage a staged rename", {{"mv", "b.txt", "B.md"}}, false, SourceControlArea::staged,
+       [&] { model->runUnstage({"B.md"}, true); }, " D b.txt\n?? B.md\n"},
+      {"stage a rename in the working tree", {{"add", "-N", "B.md"}}, true, SourceControlArea::changes,
+       [&] { model->runStage({"B.md"}); }, "R  b.txt -> B.md\n"},
+      {"discard a rename in the working tree", {{"add", "-N", "B.md"}}, true, SourceControlArea::changes,
+       [&] { model->runDiscard({"B.md"}, true); }, " A B.md\n"},
+  };
+  for (const Case& c : cases) {
+    git({"reset", "-q", "--hard"});
+    git({"clean", "-qfd"});
+    if (c.moveByHand) {
+      ASSERT_EQ(::rename((at + "b.txt").constData(), (at + "B.md").constData()), 0);
+    }
+    for (const QList<QByteArray>& command : c.rename) git(command);
+    model->refresh();
+    ASSERT_TRUE(scmtest::eventually([&] { return rows(c.area) == QStringList{"B.md"}; })) << c.name;
+    ASSERT_EQ(model->rows(c.area).first().originalPath, "b.txt") << c.name;
+    ASSERT_TRUE(finishes(c.act)) << c.name;
+    EXPECT_EQ(git({"status", "--porcelain", "--", "b.txt", "B.md"}), c.status) << c.name;
+  }
+}
+
+// The commit bar's message and its last failure belong to the worktree they were written and
+// made in: switching worktrees shows each one's own, and a commit that fails after the user
+// moved on is told on its worktree when they come back.
+TEST_F(SourceControlActions, EachWorktreeKeepsItsOwnMessageAndItsLastFailure) {
+  const QString other = repos.makeRepo("other", {{"o.txt", "o\n"}});
+  scmtest::writeBytes(NativeName::encode(other) + "/o.txt", "o changed\n");
+  scmtest::git(other, {"add", "o.txt"});
+  ASSERT_TRUE(staged("a.txt", "a changed\n"));
+  QSignalSpy messages(model.get(), &SourceControlPanelModel::commitMessageChanged);
+  model->setCommitMessage("Add the todo list");
+  scmtest::showWorktree(cockpit.userStores().workspaces, other);
+  EXPECT_EQ(model->commitMessage(), "") << "the message was written for repo";
+  ASSERT_TRUE(scmtest::eventually([&] { return !model->rows(SourceControlArea::staged).isEmpty(); }));
+  EXPECT_FALSE(model->canCommit());
+  model->setCommitMessage("Merge c1");
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
+  EXPECT_EQ(model->commitMessage(), "Add the todo list");
+  EXPECT_GE(messages.size(), 4) << "each switch tells the bar";
+
+  // A commit of repo held in git, the user moved to other, then it fails.
+  const QString hook = repo + "/.git/hooks/pre-commit";
+  scmtest::writeBytes(NativeName::encode(hook), "#!/bin/sh\necho 'lint says no' >&2\nexit 1\n");
+  QFile::setPermissions(hook, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  scmtest::GitWrapper wrapper(repos.root() + "/wrapper");
+  wrapper.setHold(true);
+  QSignalSpy finished(model.get(), &SourceControlPanelModel::gitActionFinished);
+  model->runCommit();
+  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.heldWith("commit") == 1; }));
+  scmtest::showWorktree(cockpit.userStores().workspaces, other);
+  wrapper.setHold(false);
+  ASSERT_TRUE(scmtest::eventually([&] { return finished.size() == 1; }));
+  EXPECT_FALSE(model->commitFailure()) << "other's commit bar shows none";
+  EXPECT_EQ(model->commitMessage(), "Merge c1");
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
+  EXPECT_EQ(model->commitFailure(), QStringLiteral("lint says no"));
+  EXPECT_EQ(model->commitMessage(), "Add the todo list");
+  EXPECT_EQ(git({"rev-list", "--count", "HEAD"}), "1\n");
 }
 
 TEST_F(SourceControlActions, NothingWithoutAShownWorktree) {

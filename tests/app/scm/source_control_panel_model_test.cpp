@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <memory>
 
@@ -152,53 +151,105 @@ TEST_F(PanelModel, TargetsPendingListsAndTheUntrackedToast) {
   EXPECT_EQ(model->pendingDiscardPaths(), (QStringList{"b.txt", "A.txt"}));
 }
 
-TEST_F(PanelModel, UnmergedPathsWithoutAStatusAreMadeUpConflicts) {
-  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
-  auto model = makeModel();
-  model->unmergedReader = [](const QString&) { return QSet<QString>{"b.txt", "d.txt"}; };
-  model->appeared();
-  ASSERT_TRUE(scmtest::eventually(
-      [&] { return store.statusMap(repo) && model->rows(SourceControlArea::conflicts).size() == 2; }));
-  const QList<GitFileStatus> conflicts = model->rows(SourceControlArea::conflicts);
-  EXPECT_EQ(conflicts[0], (GitFileStatus{"b.txt", QLatin1Char(' '), QLatin1Char('M')}));
-  EXPECT_EQ(conflicts[1], (GitFileStatus{"d.txt", QLatin1Char('U'), QLatin1Char('U')}));
-  EXPECT_EQ(scmtest::pathsOf(model->rows(SourceControlArea::changes)), QStringList{"A.txt"});
+namespace {
+
+// Each section as "area: path,path", in the list's order.
+std::string areasOf(const SourceControlPanelModel& model) {
+  QStringList shown;
+  for (const SourceControlPanelModel::Section& section : model.sections())
+    shown << SourceControlAreas::rawValue(section.area) + QStringLiteral(": ") + scmtest::pathsOf(section.rows).join(QLatin1Char(','));
+  return shown.join(QLatin1Char('\n')).toStdString();
 }
 
-// The status read and the unmerged read answer apart, seconds apart on a busy machine: a file
-// whose status codes say unmerged ("UU", "AA") is under Conflicts from the status alone, and the
-// unmerged answer moves no row.
-TEST_F(PanelModel, AnUnmergedStatusIsAConflictBeforeTheUnmergedReadAnswers) {
+}  // namespace
+
+// A file whose status codes say unmerged ("UU", "AA") is under Conflicts, and only there.
+TEST_F(PanelModel, UnmergedStatusesAreTheConflicts) {
   const QString conflicted = repos.makeEveryCaseRepo(QStringLiteral("conflicted"));
   scmtest::showWorktree(cockpit.userStores().workspaces, conflicted);
   auto model = makeModel();
-  auto gate = std::make_shared<QSemaphore>();
-  model->unmergedReader = [gate](const QString& worktree) {
-    gate->acquire();
-    return GitWorktrees::unmergedPaths(worktree);
-  };
-  // Lets the held read go however the test ends, before the model goes.
-  const std::unique_ptr<QSemaphore, void (*)(QSemaphore*)> opened(gate.get(), [](QSemaphore* g) { g->release(); });
-  QSignalSpy answered(model.get(), &SourceControlPanelModel::refreshFinished);
   model->appeared();
   ASSERT_TRUE(loaded(*model));
-  // Each section as "area: path,path", in the list's order.
-  const auto areas = [&] {
-    QStringList shown;
-    for (const SourceControlPanelModel::Section& section : model->sections())
-      shown << QString::number(int(section.area)) + QStringLiteral(": ") + scmtest::pathsOf(section.rows).join(QLatin1Char(','));
-    return shown.join(QLatin1Char('\n')).toStdString();
-  };
-  const std::string beforeTheAnswer = areas();
   EXPECT_EQ(scmtest::pathsOf(model->rows(SourceControlArea::conflicts)).join(' ').toStdString(), "both.txt c.txt")
-      << beforeTheAnswer;
-  EXPECT_FALSE(scmtest::pathsOf(model->rows(SourceControlArea::staged)).contains(QStringLiteral("c.txt"))) << beforeTheAnswer;
-  EXPECT_TRUE(answered.isEmpty());
+      << areasOf(*model);
+  for (SourceControlArea area : {SourceControlArea::staged, SourceControlArea::changes, SourceControlArea::untracked})
+    for (const char* path : {"both.txt", "c.txt"})
+      EXPECT_FALSE(scmtest::pathsOf(model->rows(area)).contains(QString::fromLatin1(path))) << path << "\n" << areasOf(*model);
+}
 
-  gate->release();
-  ASSERT_TRUE(scmtest::eventually([&] { return !answered.isEmpty(); }));
-  EXPECT_EQ(model->unmergedPaths(), (QSet<QString>{"both.txt", "c.txt"}));
-  EXPECT_EQ(areas(), beforeTheAnswer);
+// A conflict the panel has read (its refresh, a worktree shown anew) follows the index as every
+// other section does: resolved and staged outside, as an agent would, or taken out of the merge,
+// the next status read moves it to Staged or Changes, where it can be committed. So does the
+// panel's own Stage of the resolved file.
+TEST_F(PanelModel, AConflictResolvedOutsideOrByThePanelLeavesConflictsWithTheNextStatusRead) {
+  struct Case {
+    const char* name;
+    std::function<void(SourceControlPanelModel&, FileTreeStore&, const QString& repo)> resolve;
+    SourceControlArea area;  // where c.txt goes
+  };
+  const Case cases[] = {
+      {"resolved and staged in a terminal",
+       [](SourceControlPanelModel&, FileTreeStore& store, const QString& repo) {
+         scmtest::writeBytes(NativeName::encode(repo) + "/c.txt", "resolved\n");
+         scmtest::git(repo, {"add", "c.txt"});
+         store.refreshGitStatus(repo);  // the read the one watch's batch brings
+       },
+       SourceControlArea::staged},
+      {"the merge ended with git reset",
+       [](SourceControlPanelModel&, FileTreeStore& store, const QString& repo) {
+         scmtest::git(repo, {"reset", "-q"});
+         store.refreshGitStatus(repo);
+       },
+       SourceControlArea::changes},
+      {"resolved, then staged by the panel",
+       [](SourceControlPanelModel& model, FileTreeStore&, const QString& repo) {
+         scmtest::writeBytes(NativeName::encode(repo) + "/c.txt", "resolved\n");
+         model.runStage({QStringLiteral("c.txt")});
+       },
+       SourceControlArea::staged},
+  };
+  for (const Case& c : cases) {
+    const QString conflicted = repos.makeEveryCaseRepo(QString::fromLatin1(c.name).replace(' ', '-'));
+    scmtest::showWorktree(cockpit.userStores().workspaces, conflicted);
+    auto model = makeModel();
+    model->appeared();
+    ASSERT_TRUE(scmtest::eventually([&] { return model->rows(SourceControlArea::conflicts).size() == 2; })) << c.name;
+    model->refresh();  // the refresh button
+    ASSERT_TRUE(scmtest::eventually([&] { return !store.isLoading(conflicted); }));
+    c.resolve(*model, store, conflicted);
+    EXPECT_TRUE(scmtest::eventually([&] { return scmtest::pathsOf(model->rows(c.area)).contains(QStringLiteral("c.txt")); },
+                                    std::chrono::seconds(20)))
+        << c.name << "\n" << areasOf(*model);
+    EXPECT_FALSE(scmtest::pathsOf(model->rows(SourceControlArea::conflicts)).contains(QStringLiteral("c.txt")))
+        << c.name << "\n" << areasOf(*model);
+    if (c.area != SourceControlArea::staged) continue;
+    model->setCommitMessage(QStringLiteral("Resolve c.txt"));
+    EXPECT_TRUE(model->canCommit()) << c.name;
+  }
+}
+
+// With a message typed and Commit disabled, the bar can say why.
+TEST_F(PanelModel, ATypedMessageThatCannotBeCommittedSaysWhy) {
+  const QString conflicted = repos.makeEveryCaseRepo(QStringLiteral("conflicted"));
+  scmtest::git(conflicted, {"reset", "-q", "--", "mm.txt", "added.txt", "new -> name.txt", "old name.txt"});
+  scmtest::showWorktree(cockpit.userStores().workspaces, conflicted);
+  auto model = makeModel();
+  model->appeared();
+  ASSERT_TRUE(scmtest::eventually([&] { return model->rows(SourceControlArea::conflicts).size() == 2; }));
+  ASSERT_TRUE(model->rows(SourceControlArea::staged).isEmpty()) << areasOf(*model);
+  EXPECT_FALSE(model->commitBlocker()) << "nothing typed, nothing to say";
+  model->setCommitMessage(QStringLiteral("Merge other"));
+  EXPECT_FALSE(model->canCommit());
+  EXPECT_EQ(model->commitBlocker(), QStringLiteral("Source Control Commit Blocked Conflicts"));
+
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
+  ASSERT_TRUE(scmtest::eventually([&] { return !model->rows(SourceControlArea::staged).isEmpty(); }));
+  model->setCommitMessage(QStringLiteral("Fix a"));
+  EXPECT_FALSE(model->commitBlocker()) << "a.txt is staged";
+  scmtest::git(repo, {"reset", "-q"});
+  model->refresh();
+  ASSERT_TRUE(scmtest::eventually([&] { return model->rows(SourceControlArea::staged).isEmpty() && !store.isLoading(repo); }));
+  EXPECT_EQ(model->commitBlocker(), QStringLiteral("Source Control Commit Blocked Nothing Staged"));
 }
 
 TEST_F(PanelModel, AnswersForTheWorktreeShownBeforeAreDropped) {
@@ -209,19 +260,15 @@ TEST_F(PanelModel, AnswersForTheWorktreeShownBeforeAreDropped) {
   model->toggleSelection(QStringLiteral("c.txt"), false);
   wrapper.setHold(true);
   model->appeared();
-  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.held() == 2; }));  // A's status and unmerged reads
+  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.held() == 1; }));  // A's status read
   scmtest::showWorktree(cockpit.userStores().workspaces, repo);
   EXPECT_TRUE(model->selectedPaths().isEmpty());
-  EXPECT_TRUE(model->unmergedPaths().isEmpty());
-  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.held() == 4; }));
+  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.held() == 2; }));
   wrapper.setHold(false);
   ASSERT_TRUE(scmtest::eventually([&] { return wrapper.held() == 0 && store.loadingGit().isEmpty(); }));
   ASSERT_TRUE(loaded(*model));
-  // Both worktrees' unmerged reads have answered (a refresh may have read again since).
-  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.runsWith(QStringLiteral("ls-files")) >= 2; }));
   for (int spin = 0; spin < 20; ++spin) QCoreApplication::processEvents();
-  EXPECT_TRUE(model->unmergedPaths().isEmpty());
-  EXPECT_TRUE(model->rows(SourceControlArea::conflicts).isEmpty());
+  EXPECT_TRUE(model->rows(SourceControlArea::conflicts).isEmpty()) << areasOf(*model);
   EXPECT_EQ(scmtest::pathsOf(model->rows(SourceControlArea::changes)), (QStringList{"A.txt", "b.txt"}));
 }
 

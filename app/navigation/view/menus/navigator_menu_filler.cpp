@@ -3,11 +3,10 @@
 #include <QAction>
 #include <QHash>
 #include <QMenu>
-#include <QTimer>
 
-#include "kit/debug_log.h"
 #include "kit/widgets/menus/open_in_menu.h"
 #include "kit/text/outside_text.h"
+#include "kit/widgets/menus/menu_places.h"
 #include "kit/widgets/menus/menu_section.h"
 
 namespace {
@@ -78,18 +77,7 @@ void fillEntries(QMenu& menu, EntryRuns& runs, const QList<NavigatorMenuEntry>& 
 
 // The "navigator_menu" event once the menu is on screen: where each entry's centre lies, by its
 // key, so that a desktop test can choose one as a person would.
-void logNavigatorMenuShown(QMenu& menu) {
-  QTimer::singleShot(0, &menu, [&menu] {
-    if (!menu.isVisible()) return;
-    DebugLog::Fields fields;
-    for (QAction* action : menu.actions()) {
-      if (action->isSeparator() || action->objectName().isEmpty()) continue;
-      const QPoint at = menu.mapToGlobal(menu.actionGeometry(action).center());
-      fields.append({action->objectName(), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())});
-    }
-    DebugLog::event(QStringLiteral("navigator_menu"), fields);
-  });
-}
+void logNavigatorMenuShown(QMenu& menu) { MenuPlaces::logWhenShown(menu, QStringLiteral("navigator_menu")); }
 
 }  // namespace
 

@@ -58,6 +58,12 @@ TEST(WorktreeRowWatchPaths, ARowsRootsAndTheWorktreesAChangeConcerns) {
            Case{{"/w/proj/.git/worktrees/proj-feat/index"}, wholeProj},
            // A linked worktree's ".git" is a file of that worktree.
            Case{{"/w/proj-feat/.git"}, {"/w/proj-feat"}},
+           // git's lock files tell nothing until renamed in place; a worktree's own ".lock" file
+           // is a file like any other.
+           Case{{"/w/proj/.git/index.lock", "/w/proj/.git/refs/heads/main.lock"}, {}},
+           Case{{"/w/proj/.git/worktrees/proj-feat/index.lock"}, {}},
+           Case{{"/w/proj/.git/index.lock", "/w/proj/.git/index"}, wholeProj},
+           Case{{"/w/proj-feat/Cargo.lock"}, {"/w/proj-feat"}},
            // A name that only starts like a worktree, a prunable row's folder, nothing listed.
            Case{{"/w/proj-featx/a", "/w/gone/a", "/elsewhere/b"}, {}},
            // Several changes: each worktree once, in row order.
