@@ -97,10 +97,7 @@ CockpitSession* StoreFixture::addCard(CockpitStore& store, CockpitSession::Creat
 }
 
 bool StoreFixture::waitForAgent(CockpitSession& card) {
-  // A fork first makes its own session: it runs once that is done.
-  if (!eventually([&] { return card.state().kind != CockpitSession::State::Kind::starting || card.isDeferred(); }))
-    return false;
-  if (card.state().kind != CockpitSession::State::Kind::running) return false;
+  if (!waitUntilStarted(card) || card.state().kind != CockpitSession::State::Kind::running) return false;
   const pid_t pid = card.terminal()->processId();
   return eventually([&] { return !record(pid).isEmpty() && screenText(card).contains("fake-claude ready"); });
 }
