@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fake_claude_args.h"
 #include "fake_claude_fork.h"
 #include "fake_claude_print.h"
 
@@ -113,17 +114,8 @@ std::string isoNow() {
   return buffer;
 }
 
-std::string argument(int argc, char** argv, const char* flag) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], flag) == 0) return argv[i + 1];
-  return {};
-}
-
-bool hasFlag(int argc, char** argv, const char* flag) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], flag) == 0) return true;
-  return false;
-}
+using fake_claude_args::argument;
+using fake_claude_args::hasFlag;
 
 // Runs the hook program with the agent's hook input on stdin; its output goes to `out`.
 void runHook(const std::string& program, const std::string& input, const std::string& out) {

@@ -1,7 +1,8 @@
 // The fake agent's making of a fork's own session in print mode. See README.md.
 #include "fake_claude_fork.h"
 
-#include <cstring>
+#include "fake_claude_args.h"
+
 #include <dirent.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,18 +13,6 @@
 
 namespace fake_claude_fork {
 namespace {
-
-std::string valueAfter(int argc, char** argv, const char* flag) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], flag) == 0) return argv[i + 1];
-  return {};
-}
-
-bool given(int argc, char** argv, const char* flag) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], flag) == 0) return true;
-  return false;
-}
 
 // The transcript of `session` in any project folder, as the agent finds it.
 std::string transcriptOf(const std::string& projects, const std::string& session) {
@@ -53,9 +42,9 @@ void say(int fd, const std::string& text) {
 }  // namespace
 
 std::optional<int> makeSession(int argc, char** argv, const std::string& home, const std::string& cwd) {
-  const std::string parent = valueAfter(argc, argv, "--resume");
-  const std::string session = valueAfter(argc, argv, "--session-id");
-  if (parent.empty() || session.empty() || !given(argc, argv, "--fork-session")) return std::nullopt;
+  const std::string parent = fake_claude_args::argument(argc, argv, "--resume");
+  const std::string session = fake_claude_args::argument(argc, argv, "--session-id");
+  if (parent.empty() || session.empty() || !fake_claude_args::hasFlag(argc, argv, "--fork-session")) return std::nullopt;
   const std::string command = argc > 1 ? argv[argc - 1] : "";
   const std::string projects = home + "/.claude/projects";
   const std::string source = transcriptOf(projects, parent);
@@ -63,7 +52,7 @@ std::optional<int> makeSession(int argc, char** argv, const std::string& home, c
     say(STDERR_FILENO, "No conversation found with session ID: " + parent + "\n");
     return 1;
   }
-  const std::string point = valueAfter(argc, argv, "--resume-session-at");
+  const std::string point = fake_claude_args::argument(argc, argv, "--resume-session-at");
   std::ifstream in(source);
   std::ostringstream kept;
   bool reached = point.empty();

@@ -155,6 +155,13 @@ class ForkDesktop : public WorkbenchDesktopRig {
           return ready.has_value();
         },
         kForkDeadline);
+    if (!ready) {
+      QStringList seen;
+      for (const QString& name : QDir(QDir::homePath() + QStringLiteral("/.claude/sessions")).entryList(QDir::Files))
+        seen << name + QLatin1Char(' ') + QString::fromUtf8(testenv::readFile(QDir::homePath() + QStringLiteral("/.claude/sessions/") + name));
+      ADD_FAILURE() << "agent " << run.pid << " (" << run.arguments.join(' ').toStdString() << ") never waited at its prompt; sessions:\n"
+                    << seen.join('\n').toStdString();
+    }
     return ready;
   }
 
@@ -182,6 +189,26 @@ class ForkDesktop : public WorkbenchDesktopRig {
     return turn;
   }
 
+  // The app started over a cockpit file of one card, "repo", resuming `session` in the project,
+  // its cockpit window open.
+  void startWithTheCardResuming(const QString& session) {
+    const QJsonObject slot{{"cwd", project_}, {"name", "repo"}, {"resume", session}};
+    ASSERT_TRUE(testenv::writeFile(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"),
+                                   QJsonDocument(QJsonObject{{"slots", QJsonArray{slot}}}).toJson()));
+    ASSERT_TRUE(app_.start(desktop_));
+    openCockpit();
+  }
+  // The card `name` woken from its row: its agent's first start after the first `seen`, once the
+  // card is in full view; none when either did not come.
+  std::optional<AgentRun> wakeFromRow(const QString& name, qsizetype seen) {
+    clickRow(name);
+    if (HasFatalFailure()) return std::nullopt;
+    const std::optional<AgentRun> run = runOf(name, seen);
+    EXPECT_TRUE(run) << debuglog::text().toStdString();
+    const bool shown = testenv::waitUntil([&] { return inFullView() == name; }, kForkDeadline);
+    EXPECT_TRUE(shown) << debuglog::events(QStringLiteral("cockpit_tela_cheia")).join('\n').toStdString();
+    return shown ? run : std::nullopt;
+  }
   void openCockpit() {
     const QPoint cockpit = debuglog::point(debuglog::field(openTrayMenu(kForkDeadline), QStringLiteral("cockpitButton")));
     ASSERT_GE(cockpit.x(), 0) << debuglog::text().toStdString();
@@ -326,21 +353,14 @@ TEST_F(ForkDesktop, AForkIsShownWithTheKeyboardAndComesBackWithItsConversationBe
   ASSERT_FALSE(parent.isEmpty());
   const QString parentTranscript = CCTranscript::resolvePath(std::nullopt, parent).value_or(QString());
   ASSERT_FALSE(parentTranscript.isEmpty());
-  const QJsonObject slot{{"cwd", project_}, {"name", "repo"}, {"resume", parent}};
-  ASSERT_TRUE(testenv::writeFile(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"),
-                                 QJsonDocument(QJsonObject{{"slots", QJsonArray{slot}}}).toJson()));
-  ASSERT_TRUE(app_.start(desktop_));
-  openCockpit();
+  const qsizetype earlier = agentRuns().size();  // the runs of a test before in this HOME
+  startWithTheCardResuming(parent);
   ASSERT_FALSE(HasFatalFailure());
 
   // 1. The parent woken from its row, in full view, resumes the earlier conversation.
-  clickRow(QStringLiteral("repo"));
-  ASSERT_FALSE(HasFatalFailure());
-  const std::optional<AgentRun> parentRun = runOf(QStringLiteral("repo"), 0);
-  ASSERT_TRUE(parentRun) << debuglog::text().toStdString();
+  const std::optional<AgentRun> parentRun = wakeFromRow(QStringLiteral("repo"), earlier);
+  ASSERT_TRUE(parentRun);
   EXPECT_EQ(parentRun->resumed(), parent.toStdString());
-  ASSERT_TRUE(testenv::waitUntil([] { return inFullView() == QStringLiteral("repo"); }, kForkDeadline))
-      << debuglog::events(QStringLiteral("cockpit_tela_cheia")).join('\n').toStdString();
 
   // 2. Forked from its header: the fork is shown, and the words typed next are its first turn.
   qsizetype runs = agentRuns().size();
@@ -397,14 +417,11 @@ TEST_F(ForkDesktop, AForkIsShownWithTheKeyboardAndComesBackWithItsConversationBe
   ASSERT_TRUE(app_.start(desktop_));
   openCockpit();
   ASSERT_FALSE(HasFatalFailure());
-  clickRow(QStringLiteral("repo-fork2"));
-  ASSERT_FALSE(HasFatalFailure());
-  const std::optional<AgentRun> woken = runOf(QStringLiteral("repo-fork2"), runs);
-  ASSERT_TRUE(woken) << debuglog::text().toStdString();
+  const std::optional<AgentRun> woken = wakeFromRow(QStringLiteral("repo-fork2"), runs);
+  ASSERT_TRUE(woken);
   EXPECT_EQ(woken->resumed(), secondForkLive->sessionId.toStdString()) << woken->arguments.join(' ').toStdString();
   EXPECT_FALSE(woken->arguments.contains(QStringLiteral("--fork-session"))) << woken->arguments.join(' ').toStdString();
   ASSERT_TRUE(readyAgent(*woken));
-  ASSERT_TRUE(testenv::waitUntil([] { return inFullView() == QStringLiteral("repo-fork2"); }, kForkDeadline));
   const QString thirdTurn = submit(QStringLiteral("then banana"));
   ASSERT_FALSE(thirdTurn.isEmpty()) << "the keys reached no agent";
   EXPECT_TRUE(thirdTurn.contains(QStringLiteral("pelican")) && thirdTurn.contains(QStringLiteral("now add apple")))
@@ -419,21 +436,15 @@ TEST_F(ForkDesktop, AForkKeepsWhatItShowedAndItsRowAsleepWhileItsOriginGoesOn) {
   const QString parent = earlierConversation(QStringLiteral("remember the word apple"));
   ASSERT_FALSE(parent.isEmpty());
   const QString parentTranscript = CCTranscript::resolvePath(std::nullopt, parent).value_or(QString());
-  const QJsonObject slot{{"cwd", project_}, {"name", "repo"}, {"resume", parent}};
-  ASSERT_TRUE(testenv::writeFile(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"),
-                                 QJsonDocument(QJsonObject{{"slots", QJsonArray{slot}}}).toJson()));
-  ASSERT_TRUE(app_.start(desktop_));
-  openCockpit();
+  const qsizetype earlier = agentRuns().size();  // the runs of a test before in this HOME
+  startWithTheCardResuming(parent);
   ASSERT_FALSE(HasFatalFailure());
 
   // 1. The origin woken and forked from its header: the fork's agent resumes a session made from
   // the origin, not the origin itself.
-  clickRow(QStringLiteral("repo"));
-  ASSERT_FALSE(HasFatalFailure());
-  const std::optional<AgentRun> parentRun = runOf(QStringLiteral("repo"), 0);
-  ASSERT_TRUE(parentRun) << debuglog::text().toStdString();
+  const std::optional<AgentRun> parentRun = wakeFromRow(QStringLiteral("repo"), earlier);
+  ASSERT_TRUE(parentRun);
   ASSERT_TRUE(readyAgent(*parentRun));
-  ASSERT_TRUE(testenv::waitUntil([] { return inFullView() == QStringLiteral("repo"); }, kForkDeadline));
   qsizetype runs = agentRuns().size();
   forkFromHeader(QStringLiteral("repo"));
   ASSERT_FALSE(HasFatalFailure());
@@ -471,15 +482,11 @@ TEST_F(ForkDesktop, AForkKeepsWhatItShowedAndItsRowAsleepWhileItsOriginGoesOn) {
 
   // 4. Woken from its row, it resumes its own session, and its first turn carries the conversation
   // it showed without the origin's later turn.
-  runs = agentRuns().size();
-  clickRow(QStringLiteral("repo-fork"));
-  ASSERT_FALSE(HasFatalFailure());
-  const std::optional<AgentRun> woken = runOf(QStringLiteral("repo-fork"), runs);
-  ASSERT_TRUE(woken) << debuglog::text().toStdString();
+  const std::optional<AgentRun> woken = wakeFromRow(QStringLiteral("repo-fork"), agentRuns().size());
+  ASSERT_TRUE(woken);
   EXPECT_EQ(woken->value(QStringLiteral("--resume")), own) << woken->arguments.join(' ').toStdString();
   EXPECT_FALSE(woken->arguments.contains(QStringLiteral("--fork-session")));
   ASSERT_TRUE(readyAgent(*woken));
-  ASSERT_TRUE(testenv::waitUntil([] { return inFullView() == QStringLiteral("repo-fork"); }, kForkDeadline));
   const QString firstTurn = submit(QStringLiteral("what do you recall"));
   ASSERT_FALSE(firstTurn.isEmpty()) << "the keys reached no agent";
   EXPECT_TRUE(firstTurn.contains(QStringLiteral("apple")));
@@ -492,13 +499,10 @@ TEST_F(ForkDesktop, AForkKeepsWhatItShowedAndItsRowAsleepWhileItsOriginGoesOn) {
   ASSERT_TRUE(app_.start(desktop_));
   openCockpit();
   ASSERT_FALSE(HasFatalFailure());
-  clickRow(QStringLiteral("repo-fork"));
-  ASSERT_FALSE(HasFatalFailure());
-  const std::optional<AgentRun> relaunched = runOf(QStringLiteral("repo-fork"), runs);
-  ASSERT_TRUE(relaunched) << debuglog::text().toStdString();
+  const std::optional<AgentRun> relaunched = wakeFromRow(QStringLiteral("repo-fork"), runs);
+  ASSERT_TRUE(relaunched);
   EXPECT_EQ(relaunched->value(QStringLiteral("--resume")), own) << relaunched->arguments.join(' ').toStdString();
   ASSERT_TRUE(readyAgent(*relaunched));
-  ASSERT_TRUE(testenv::waitUntil([] { return inFullView() == QStringLiteral("repo-fork"); }, kForkDeadline));
   const QString laterTurn = submit(QStringLiteral("and now"));
   ASSERT_FALSE(laterTurn.isEmpty()) << "the keys reached no agent";
   EXPECT_TRUE(laterTurn.contains(QStringLiteral("what do you recall")) && laterTurn.contains(QStringLiteral("apple")));
