@@ -13,6 +13,7 @@
 #include "tendrel/tendrel_mcp_spawn.h"
 #include "kit/bounded_file.h"
 #include "kit/paths.h"
+#include "kit/text/text_lines.h"
 
 namespace AgentLaunch {
 namespace {
@@ -161,6 +162,19 @@ QStringList args(const QString& name, const std::optional<QString>& resume, bool
   QStringDecoder decoder(QStringDecoder::Utf8);
   const QString text = decoder.decode(document);
   if (!document.isEmpty() && !decoder.hasError()) list << QStringLiteral("--mcp-config") << text;
+  return list;
+}
+
+QStringList forkSessionArgs(const QString& parent, const QString& session, const std::optional<QString>& point,
+                            const QString& name) {
+  QStringList list{QStringLiteral("-p"),     QStringLiteral("--bare"),         QStringLiteral("--strict-mcp-config"),
+                   QStringLiteral("--resume"), parent,                        QStringLiteral("--fork-session"),
+                   QStringLiteral("--session-id"), session};
+  if (point && !point->isEmpty()) list << QStringLiteral("--resume-session-at") << *point;
+  // The name on one line: the command takes the rest of its line, and nothing else may follow it.
+  // Without a name the agent would ask the model for one.
+  const QString oneLine = TextLines::oneLineName(name);
+  list << QStringLiteral("/rename ") + (oneLine.isEmpty() ? QStringLiteral("fork") : oneLine);
   return list;
 }
 

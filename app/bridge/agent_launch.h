@@ -48,4 +48,13 @@ QStringList args(const QString& name, const std::optional<QString>& resume, bool
                  const std::optional<QString>& gatewayModel,
                  const std::optional<TendrelMcpEnvironment::Snapshot>& mcpSnapshot);
 
+// The one run of the agent that makes a fork's own session before the fork starts: in print
+// mode, without hooks or MCP servers, it resumes `parent` as the new session `session`, cut after
+// the record `point` when one is given (the conversation as it was when the fork was made), and
+// runs the local command that names the session `name`, which asks nothing of the model but
+// makes the agent write the new session's transcript at once (an interactive fork writes it only
+// at its first turn). Afterwards `--resume <session>` opens the fork's own conversation.
+QStringList forkSessionArgs(const QString& parent, const QString& session, const std::optional<QString>& point,
+                            const QString& name);
+
 }  // namespace AgentLaunch

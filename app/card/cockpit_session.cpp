@@ -4,13 +4,17 @@
 #include <algorithm>
 
 #include "card/agent_environment.h"
+#include "card/fork_session_maker.h"
 #include "bridge/agent_launch.h"
 #include "gateways/card_vault_resolution.h"
+#include "vault/env_redactor.h"
 #include "vault/env_vault_store.h"
 #include "tendrel/tendrel_guard.h"
 #include "kit/process/child_process_ledger.h"
 #include "kit/process/close_on_exec.h"
 #include "kit/debug_log.h"
+#include "kit/localization_manager.h"
+#include "kit/toaster.h"
 #include "kit/desktop/folder_access.h"
 #include "transcripts/usage_pricing.h"
 
@@ -24,6 +28,7 @@ CockpitSession::CockpitSession(const Creation& creation, QObject* parent)
       forkParentSessionId_(creation.forkParentSessionId ? creation.forkParentSessionId
                            : creation.fork                ? creation.resumeSessionId
                                                           : std::nullopt),
+      forkPoint_(forkParentSessionId_ ? creation.forkPoint : std::nullopt),
       ambrel_(creation.ambrel),
       vaultIds_(creation.vaultIds),
       modelChoice_(creation.modelChoice),
@@ -59,7 +64,10 @@ CockpitSession::~CockpitSession() {
 
 void CockpitSession::resumeAtStart(const std::optional<QString>& sessionId, bool fork) {
   forkFromResume_ = fork && sessionId;
-  if (!forkFromResume_) forkParentSessionId_.reset();
+  if (!forkFromResume_) {
+    forkParentSessionId_.reset();
+    forkPoint_.reset();
+  }
   setResumeSessionId(sessionId);
 }
 
@@ -86,7 +94,7 @@ bool CockpitSession::needsMcpSnapshot() const {
 }
 
 void CockpitSession::start() {
-  if (state_.kind != State::Kind::starting || !terminal_) return;
+  if (state_.kind != State::Kind::starting || !terminal_ || makingForkSession_) return;
   if (terminal_->isProcessRunning()) return;
   if (const auto problem = FolderAccess::problem(cwd_)) {
     setBlockedReason(problem);
@@ -117,6 +125,11 @@ void CockpitSession::start() {
     return;
   }
   const CardVaultResolution resolution = vaultResolution();
+  if (needsForkSession()) {
+    makeForkSession(*executable, AgentEnvironment::build(program_, resolution.outcome.pairs(), ambrel_));
+    return;
+  }
+  forkSessionFailed_ = false;
   assign(appliedFingerprint_, std::optional<QString>(resolution.outcome.fingerprint()), "appliedFingerprint");
   CloseOnExec::aplicar();
 
@@ -141,6 +154,35 @@ void CockpitSession::start() {
     ChildProcessLedger::registrar(qint32(pid), *executable, requestedName_);
     ledgerPid_ = pid;
   }
+}
+
+bool CockpitSession::needsForkSession() const {
+  return program_.isAgent() && forkFromResume_ && resumeSessionId_ && !forkSessionFailed_;
+}
+
+void CockpitSession::makeForkSession(const QString& executable, const QMap<QString, QString>& environment) {
+  makingForkSession_ = true;
+  const QString session = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const ForkSessionMaker::Request request{executable, cwd_, environment, *resumeSessionId_, session, forkPoint_,
+                                          requestedName_};
+  QPointer<CockpitSession> self(this);
+  ForkSessionMaker::makeLater(this, request, [self, session](const ForkSessionMaker::Outcome& outcome) {
+    if (!self) return;
+    self->makingForkSession_ = false;
+    if (outcome.made) {
+      // Its own conversation from now on, whatever becomes of this start.
+      self->resumeAtStart(session, false);
+    } else {
+      self->forkSessionFailed_ = true;
+      DebugLog::event(QStringLiteral("fork_sessao_falhou"), {{QStringLiteral("nome"), self->requestedName_},
+                                                             {QStringLiteral("motivo"), outcome.failure}});
+      if (outcome.parentMovedOn)
+        Toaster::shared().show(
+            EnvRedactor::redact(localizedFormat(QStringLiteral("Cockpit Fork Parent Moved On"), {self->requestedName_})),
+            Toaster::Style::info);
+    }
+    if (!self->isDeferred_) self->start();
+  });
 }
 
 void CockpitSession::waitForMcpSnapshot() {

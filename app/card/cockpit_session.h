@@ -51,6 +51,9 @@ class CockpitSession : public QObject {
     // The session a fork branches from, kept until the fork has a transcript of its own; when none
     // is given and `fork` is set, it is `resumeSessionId`.
     std::optional<QString> forkParentSessionId;
+    // The parent's last record when the fork was made: where the fork's own session is cut.
+    // None: the parent as it is when the fork first starts.
+    std::optional<QString> forkPoint;
     QStringList vaultIds;
     ModelChoice modelChoice;
     std::optional<QString> modelChoiceBaseURL;
@@ -99,9 +102,12 @@ class CockpitSession : public QObject {
   bool forkFromResume() const { return forkFromResume_; }
   // The cockpit store's alone: a fork that slept on its own session id resumes that, not a new fork.
   void endFork() { forkFromResume_ = false; }
-  // The session this card forked from while it has no transcript of its own (its agent writes one
-  // at the fork's first turn): starting again forks it anew instead of opening a blank session.
+  // The session this card forks from while it has no session of its own. A start that would fork
+  // it first makes the fork's own session from it, cut at `forkPoint` (ForkSessionMaker), and
+  // resumes that; only when that cannot be done does the agent fork the parent as it is then.
   const std::optional<QString>& forkParentSessionId() const { return forkParentSessionId_; }
+  // Where in its parent's conversation the fork was made, kept with the parent.
+  const std::optional<QString>& forkPoint() const { return forkPoint_; }
   // The cockpit store's alone: what the next start resumes, and whether as a fork of it; a card
   // that no longer forks has no parent to come back to.
   void resumeAtStart(const std::optional<QString>& sessionId, bool fork);
@@ -204,6 +210,8 @@ class CockpitSession : public QObject {
 
   bool needsMcpSnapshot() const;
   void waitForMcpSnapshot();
+  bool needsForkSession() const;
+  void makeForkSession(const QString& executable, const QMap<QString, QString>& environment);
   void connectProcess();
   void onProcessTerminated(std::optional<int> status);
   void onUserSubmit();
@@ -219,6 +227,10 @@ class CockpitSession : public QObject {
   std::optional<QString> resumeSessionId_;
   bool forkFromResume_;
   std::optional<QString> forkParentSessionId_;
+  std::optional<QString> forkPoint_;
+  bool makingForkSession_ = false;
+  // The fork's own session could not be made for this start: it forks its parent as it is.
+  bool forkSessionFailed_ = false;
   const AmbrelConfig ambrel_;
   QStringList vaultIds_;
   ModelChoice modelChoice_;

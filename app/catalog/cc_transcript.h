@@ -85,6 +85,10 @@ class CCTranscript {
   // The last `limit` main-chain messages, oldest first, from the first window that holds any.
   static QList<TranscriptMessage> tailMessages(const QString& path, int limit, qint64 tailBytes,
                                                qint64 upTo);
+  // The id of the conversation's last record of the main chain (a message, an attachment, a note
+  // of the agent's): the point a branch of the conversation taken now starts from. Read on every
+  // call; nothing when no record in the last `upTo` bytes has one.
+  static std::optional<QString> lastMessageId(const QString& path, qint64 upTo = kLastMessageUpTo);
   // The agent's generated title, else the latest summary; memoised, an absent title too.
   static std::optional<QString> sessionTitle(const QString& path, qint64 tailBytes);
 
@@ -103,6 +107,7 @@ class CCTranscript {
   // Largest windows of the widening scans.
   static constexpr qint64 kCacheWindowUpTo = 2'097'152;
   static constexpr qint64 kInFlightUpTo = 524'288;
+  static constexpr qint64 kLastMessageUpTo = 8'388'608;
   // A fresh cache window is one whose last answer is at most this old.
   static constexpr qint64 kFreshSeconds = 120;
 

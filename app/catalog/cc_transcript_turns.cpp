@@ -157,6 +157,19 @@ std::optional<QString> CCTranscript::latestMainChainAssistantText(const QString&
   return answer ? std::optional(answer->text) : std::nullopt;
 }
 
+std::optional<QString> CCTranscript::lastMessageId(const QString& path, qint64 upTo) {
+  // The last lines may be long (a tool's whole output): the window widens until it holds a record.
+  return scanTail<QString>(path, 65536, upTo, [](const TranscriptChunk& window, bool) -> std::optional<QString> {
+    std::optional<QString> id;
+    window.forEachRecord(TranscriptRecord::Ids, Order::Backward, [&](const TranscriptRecord& r) {
+      if (r.isSidechain || r.uuid.isEmpty()) return true;
+      id = r.uuid;
+      return false;
+    });
+    return id;
+  });
+}
+
 std::optional<QString> CCTranscript::sessionTitle(const QString& path, qint64 tailBytes) {
   using Title = std::optional<QString>;
   return ReadCache::shared().remembered<Title>(

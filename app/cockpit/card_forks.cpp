@@ -9,6 +9,7 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/card_worktrees.h"
 #include "cockpit/live_matching.h"
+#include "cockpit/resumable_session.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
 #include "live/session_messenger.h"
@@ -17,12 +18,15 @@
 
 namespace {
 
-// What a fork takes from its origin; the name, folder and session are the caller's.
+// What a fork takes from its origin; the name, folder and session are the caller's. The point in
+// the session's conversation is read now: the fork's own session is cut there, whatever the origin
+// does before the fork starts.
 CockpitSession::Creation forkCreationOf(const CockpitSession& origin, const QString& cwd, const QString& name,
-                                        const QString& sessionId) {
+                                        const LiveSession& live) {
   CockpitSession::Creation creation = carriedAgentCreation(origin, cwd, name);
-  creation.resumeSessionId = sessionId;
+  creation.resumeSessionId = live.sessionId;
   creation.fork = true;
+  creation.forkPoint = ResumableSession::forkPoint(live.sessionId, live.cwd);
   return creation;
 }
 
@@ -43,7 +47,7 @@ CockpitSession* CardForks::fork(CockpitSession& origin) {
   if (live == live_.resolved().cend()) return nullptr;
   const QString name = CardBirths::suggestNameForFork(births_.nameBase(origin), births_.takenNames());
   CockpitSession* card =
-      births_.openBeside(new CockpitSession(forkCreationOf(origin, origin.cwd(), name, live->sessionId), &cards_),
+      births_.openBeside(new CockpitSession(forkCreationOf(origin, origin.cwd(), name, *live), &cards_),
                          origin.id());
   births_.showStarted(*card);
   return card;
@@ -59,7 +63,7 @@ void CardForks::forkIntoWorktree(CockpitSession& origin, const QString& branch, 
   const QUuid originId = origin.id();
   const QString originCwd = origin.cwd();
   const QString originName = origin.requestedName();
-  auto carried = std::make_shared<CockpitSession::Creation>(forkCreationOf(origin, {}, {}, live.sessionId));
+  auto carried = std::make_shared<CockpitSession::Creation>(forkCreationOf(origin, {}, {}, live));
   QPointer<CockpitSession> originCard(&origin);
   QPointer<CardForks> self(this);
   GitWorktrees::materialize(

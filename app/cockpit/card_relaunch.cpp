@@ -92,6 +92,7 @@ CockpitSession* CardRelaunch::relaunch(CockpitSession& session) {
   creation.name = session.requestedName();
   creation.resumeSessionId = resume;
   creation.fork = chosen.fork;
+  if (chosen.fork) creation.forkPoint = session.forkPoint();
   creation.vaultIds = session.vaultIds();
   creation.modelChoice = session.modelChoice();
   // The base URL the model was picked under: without it the choice could never turn inert.

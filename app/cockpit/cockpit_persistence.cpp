@@ -61,6 +61,7 @@ CockpitPrefs::Slot CockpitPersistence::slotOf(const CockpitSession& session) con
   // Paired before its first turn, the fork's own session has no transcript yet: the parent it came
   // from is what brings its conversation back.
   slot.forkParent = session.forkParentSessionId();
+  slot.forkPoint = session.forkPoint();
   return slot;
 }
 

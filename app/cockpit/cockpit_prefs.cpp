@@ -105,6 +105,7 @@ QJsonObject CockpitPrefs::Slot::toJson() const {
   putOptional(object, "parentLocalId", parentLocalId);
   if (forkFromResume.value_or(false)) object.insert(QStringLiteral("forkFromResume"), true);
   putOptional(object, "forkParent", forkParent);
+  if (forkParent) putOptional(object, "forkPoint", forkPoint);
   if (startedAt) object.insert(QStringLiteral("startedAt"), double(*startedAt));
   return object;
 }
@@ -131,6 +132,8 @@ std::optional<CockpitPrefs::Slot> CockpitPrefs::Slot::fromJson(const QJsonValue&
   if (!ok) return std::nullopt;
   if (const QJsonValue parent = object.value(QLatin1String("forkParent")); parent.isString() && !parent.toString().isEmpty())
     slot.forkParent = parent.toString();
+  if (const QJsonValue point = object.value(QLatin1String("forkPoint")); slot.forkParent && point.isString() && !point.toString().isEmpty())
+    slot.forkPoint = point.toString();
   const QJsonValue startedAt = object.value(QLatin1String("startedAt"));
   if (startedAt.isDouble() && std::isfinite(startedAt.toDouble()) && startedAt.toDouble() >= 1 &&
       startedAt.toDouble() < 9.0e15)

@@ -41,6 +41,8 @@ class CockpitPrefs : public QObject {
     // The session a fork branches from while it has no transcript of its own. A value that is not
     // a text is left out, the card kept.
     std::optional<QString> forkParent;
+    // Where in `forkParent`'s conversation the fork was made, kept with it; left out as it is.
+    std::optional<QString> forkPoint;
     // When the card was first started, in milliseconds since 1970 (UTC), so that a restored card
     // counts its time from then. A value that is not a number above 0 is left out, the card kept.
     std::optional<qint64> startedAt;

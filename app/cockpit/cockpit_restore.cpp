@@ -93,7 +93,10 @@ CockpitSession* CockpitRestore::restoredSession(const CockpitPrefs::Slot& slot,
     creation.fork = slot.forkFromResume.value_or(false);
   }
   // A fork's parent is looked for when the card wakes, where its own transcript is looked for first.
-  if (!shell) creation.forkParentSessionId = slot.forkParent;
+  if (!shell) {
+    creation.forkParentSessionId = slot.forkParent;
+    creation.forkPoint = slot.forkPoint;
+  }
   const CockpitPrefs& prefs = parts_.persistence.prefs();
   creation.vaultIds = slot.vaultIds ? *slot.vaultIds
                                     : CardBirths::semGateway(prefs.vaults(slot.cwd, program), parts_.registry.userStores().vaults.vaults());

@@ -26,4 +26,13 @@ bool canResume(const QString& sessionId, const std::optional<QString>& cwd) {
   return CCTranscript::resolvePath(likely, sessionId).has_value();
 }
 
+std::optional<QString> forkPoint(const QString& sessionId, const std::optional<QString>& cwd) {
+  if (!isResumableId(sessionId)) return std::nullopt;
+  const auto likely = cwd ? std::optional<QString>(CCTranscript::likelyPath(*cwd, sessionId)) : std::nullopt;
+  const std::optional<QString> path = CCTranscript::resolvePath(likely, sessionId);
+  const std::optional<QString> point = path ? CCTranscript::lastMessageId(*path) : std::nullopt;
+  // It follows an option of the agent's: one that reads as an option or a path is never passed on.
+  return point && isResumableId(*point) ? point : std::nullopt;
+}
+
 }  // namespace ResumableSession

@@ -14,4 +14,8 @@ bool canResume(const QString& sessionId);
 // canResume, looking first where the agent keeps transcripts of sessions run in `cwd`.
 bool canResume(const QString& sessionId, const std::optional<QString>& cwd);
 
+// The id of the last record of the session's conversation (the point a fork taken now starts
+// from), when its transcript holds one that is safe to pass to the agent.
+std::optional<QString> forkPoint(const QString& sessionId, const std::optional<QString>& cwd);
+
 }  // namespace ResumableSession

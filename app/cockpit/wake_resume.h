@@ -1,8 +1,8 @@
 // What an agent card resumes when it starts again (woken, or restored after a relaunch of the app):
-// its own conversation while that has a transcript; else, for a fork that has had no turn of its
-// own (the agent writes a fork's transcript only at its first turn), its parent's conversation
-// forked again, so that the card shows the conversation it showed; else a new conversation. A
-// pure rule over a transcript test handed in; callable from any thread.
+// its own conversation while that has a transcript; else, for a fork without a session of its own
+// yet (an older cockpit file's, or one whose making failed), its parent forked again, which the
+// card's start turns into the fork's own session cut where the fork was made; else a new
+// conversation. A pure rule over a transcript test handed in; callable from any thread.
 #pragma once
 
 #include <QString>

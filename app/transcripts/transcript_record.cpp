@@ -170,6 +170,8 @@ bool decodeTopField(const JsonLineReader& reader, std::string_view key, od::valu
     }
   } else if ((parts & TranscriptRecord::Usage) && key == "requestId") {
     if (auto s = reader.string(v, failed)) record.requestId = qstr(*s);
+  } else if ((parts & TranscriptRecord::Ids) && key == "uuid") {
+    if (auto s = reader.string(v, failed)) record.uuid = qstr(*s);
   } else if ((parts & TranscriptRecord::Titles) && key == "aiTitle") {
     if (auto s = reader.string(v, failed)) record.aiTitle = qstr(*s);
   } else if ((parts & TranscriptRecord::Titles) && key == "summary") {

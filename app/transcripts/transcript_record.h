@@ -21,6 +21,7 @@ struct TranscriptRecord {
     // hasAssistantText alone, without building any text: for a walk that keeps one record of
     // many and decodes only that one whole.
     AssistantTextPresence = 1u << 4,
+    Ids = 1u << 5,  // uuid
   };
 
   // A "tool_use" block of an assistant message.
@@ -42,6 +43,7 @@ struct TranscriptRecord {
   };
 
   std::string type;           // empty when absent or not a string
+  QString uuid;               // the record's own id in the conversation (with Ids)
   std::optional<qint64> atMs;  // "timestamp" in ms since 1970, when it parses
   bool isSidechain = false;
   bool hasMessage = false;  // "message" is an object

@@ -22,6 +22,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fake_claude_args.h"
+#include "fake_claude_fork.h"
 #include "fake_claude_print.h"
 
 extern char** environ;
@@ -112,17 +114,8 @@ std::string isoNow() {
   return buffer;
 }
 
-std::string argument(int argc, char** argv, const char* flag) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], flag) == 0) return argv[i + 1];
-  return {};
-}
-
-bool hasFlag(int argc, char** argv, const char* flag) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], flag) == 0) return true;
-  return false;
-}
+using fake_claude_args::argument;
+using fake_claude_args::hasFlag;
 
 // Runs the hook program with the agent's hook input on stdin; its output goes to `out`.
 void runHook(const std::string& program, const std::string& input, const std::string& out) {
@@ -339,11 +332,17 @@ int main(int argc, char** argv) {
   record += "}\n";
   writeFile(records + "/" + pid + ".json.tmp", record);
   ::rename((records + "/" + pid + ".json.tmp").c_str(), (records + "/" + pid + ".json").c_str());
-  if (hasFlag(argc, argv, "-p")) return fake_claude_print::run(records, pid);
+  if (hasFlag(argc, argv, "-p")) {
+    if (const auto status = fake_claude_fork::makeSession(argc, argv, home(), cwd)) return *status;
+    return fake_claude_print::run(records, pid);
+  }
 
   // The session file and the transcript, as the agent keeps them.
   const std::string resume = argument(argc, argv, "--resume");
-  const std::string sessionId = !resume.empty() && !hasFlag(argc, argv, "--fork-session") ? resume : newUuid();
+  const std::string named = argument(argc, argv, "--session-id");
+  const std::string sessionId = !named.empty()                                        ? named
+                                : !resume.empty() && !hasFlag(argc, argv, "--fork-session") ? resume
+                                                                                          : newUuid();
   const std::string sessions = home() + "/.claude/sessions";
   makeFolders(sessions);
   SessionFile session{sessions + "/" + pid + ".json", pid, sessionId, cwd, nowMs(), argument(argc, argv, "--name"), {}};
@@ -474,7 +473,8 @@ int main(int argc, char** argv) {
         continue;
       }
       writeFile(transcript,
-                "{\"type\":\"user\",\"sessionId\":" + jsonString(sessionId) + ",\"cwd\":" + jsonString(cwd) +
+                "{\"type\":\"user\",\"uuid\":" + jsonString(newUuid()) + ",\"sessionId\":" + jsonString(sessionId) +
+                    ",\"cwd\":" + jsonString(cwd) +
                     ",\"timestamp\":" + jsonString(isoNow()) +
                     ",\"message\":{\"role\":\"user\",\"content\":" + jsonString(submitted) + "}}\n",
                 true);

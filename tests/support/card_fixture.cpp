@@ -64,9 +64,13 @@ std::unique_ptr<CockpitSession> CardFixture::makeCard(CockpitSession::Creation c
   return card;
 }
 
+bool CardFixture::waitUntilStarted(const CockpitSession& card) {
+  return eventually([&] { return card.state().kind != CockpitSession::State::Kind::starting || card.isDeferred(); });
+}
+
 bool CardFixture::startAndWaitForAgent(CockpitSession& card) {
   card.start();
-  if (card.state().kind != CockpitSession::State::Kind::running) return false;
+  if (!waitUntilStarted(card) || card.state().kind != CockpitSession::State::Kind::running) return false;
   const pid_t pid = card.terminal()->processId();
   // The greeting comes after the fake has put its terminal in raw mode: bytes sent earlier could
   // still meet the line discipline (a carriage return read as a line feed).

@@ -29,6 +29,8 @@ class CardFixture : public ::testing::Test {
   std::unique_ptr<CockpitSession> makeCard(CockpitSession::Creation creation);
   // Starts and waits until the fake has written its record and is reading its terminal.
   bool startAndWaitForAgent(CockpitSession& card);
+  // Until the card has left `starting` (a fork first makes its own session) or sleeps.
+  static bool waitUntilStarted(const CockpitSession& card);
   // Sets a variable of the app's own environment for this test; TearDown restores it.
   void setEnv(const char* name, const std::optional<QByteArray>& value);
   // Sends a marker byte (Ctrl-A: neither the guard's line mirror nor the fake give it a meaning)

@@ -6,6 +6,7 @@
 
 #include "kit/localization_manager.h"
 #include "kit/text/outside_text.h"
+#include "kit/widgets/control_log.h"
 
 CardCloseDialog::CardCloseDialog(const QString& displayName, bool shell, QWidget* parent) : ConfirmationSheet(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -18,6 +19,13 @@ CardCloseDialog::CardCloseDialog(const QString& displayName, bool shell, QWidget
   setDefaultButton(static_cast<QPushButton*>(sleep_));
   setEscapeButton(cancel_);
   connect(this, &ConfirmationSheet::buttonClicked, this, &CardCloseDialog::choose);
+}
+
+void CardCloseDialog::showEvent(QShowEvent* event) {
+  ConfirmationSheet::showEvent(event);
+  // Where its buttons are, for a desktop test that answers it as a person does.
+  ControlLog::whenLaidOut(this, QStringLiteral("card_close_question"),
+                          {{QStringLiteral("sleep"), sleep_}, {QStringLiteral("close"), close_}, {QStringLiteral("cancel"), cancel_}});
 }
 
 void CardCloseDialog::choose(QAbstractButton* button) {

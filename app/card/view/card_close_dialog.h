@@ -3,7 +3,8 @@
 // Escape keeps it. Main thread.
 // The chosen callback runs on a later turn of the event loop, once the button's click has
 // returned: closing the card deletes the card view, the dialog's parent, and with it the button
-// box still inside its click.
+// box still inside its click. Once shown it tells the debug log where its buttons are
+// ("card_close_question").
 #pragma once
 
 #include <functional>
@@ -21,6 +22,9 @@ class CardCloseDialog : public ConfirmationSheet {
 
   std::function<void()> onSleep;
   std::function<void()> onClose;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   void choose(QAbstractButton* button);

@@ -147,6 +147,7 @@ void CockpitCardHeader::build(CardScratchpad* scratchpad) {
                           cardHeaderButtonLook(true), this);
   close_->onClick = [this] { if (onClose) onClose(); };
   row->addWidget(close_);
+  controls_->watchButton(QStringLiteral("close"), close_);
 }
 
 void CockpitCardHeader::setWidthClass(std::optional<double> width) {

@@ -21,9 +21,9 @@ namespace NavigatorFilterLogic {
 using CardFolder = std::function<QString(const CockpitSession&)>;
 
 // The cards to list, in input order: top-level cards that pass the three switches, and the
-// children of those that have not exited (or all, with `showExited`). The sleeping switch hides
-// only cards put to sleep in this run: a card the restore brought back asleep was open when the
-// app quit and stays listed until it is closed. A card put to sleep is listed whatever
+// children of those that have not exited (or all, with `showExited`). The sleeping switch, turned
+// off, hides only cards put to sleep in this run: a card the restore brought back asleep was open
+// when the app quit and stays listed until it is closed. A card put to sleep is listed whatever
 // `showDeferred` says when every top-level card in its folder sleeps: the cockpit scoped to that
 // folder, or to all of them, then shows only its "asleep" hint, which sends the user to these rows.
 // `paths`: folders resolved by the caller's build (or kept by its owner), shared with the panes;

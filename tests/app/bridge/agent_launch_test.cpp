@@ -89,6 +89,31 @@ TEST_F(AgentLaunchTest, ArgumentTable) {
             (QStringList{"--name", "", "--permission-mode", "default"}));
 }
 
+// The print run that makes a fork's own session: cut at the point when one is given, and a name
+// that could end the command's line or is empty never reaches the agent as it is.
+TEST_F(AgentLaunchTest, AForksOwnSessionIsMadeByOnePrintRunNamingIt) {
+  const QStringList head{"-p", "--bare", "--strict-mcp-config", "--resume", "parent-1", "--fork-session",
+                         "--session-id", "fork-1"};
+  const struct {
+    const char* what;
+    std::optional<QString> point;
+    QString name;
+    QStringList tail;
+  } cases[] = {
+      {"cut at the point", QStringLiteral("msg-9"), QStringLiteral("api-fork"),
+       {"--resume-session-at", "msg-9", "/rename api-fork"}},
+      {"as the parent is now", std::nullopt, QStringLiteral("api-fork2"), {"/rename api-fork2"}},
+      {"an empty point", QString(), QStringLiteral("api-fork"), {"/rename api-fork"}},
+      {"a name on two lines", std::nullopt, QStringLiteral("api\n/clear\r"), {"/rename api /clear"}},
+      {"no name", std::nullopt, QStringLiteral(" \t"), {"/rename fork"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(AgentLaunch::forkSessionArgs(QStringLiteral("parent-1"), QStringLiteral("fork-1"), c.point, c.name),
+              head + c.tail);
+  }
+}
+
 TEST_F(AgentLaunchTest, APermissionModeTheAgentSettingsChooseIsKept) {
   const QString project = testenv::home() + QStringLiteral("/project");
   const auto write = [](const QString& path, const QByteArray& bytes) {

@@ -251,6 +251,38 @@ TEST(TurnQueries, TitlePrefersTheGeneratedTitleOverSummaries) {
   }
 }
 
+// The point a fork taken now starts from: the last whole record of the main chain that has an id,
+// past the agent's own bookkeeping rows, a side chain's records and a line cut off mid-write,
+// however long the last lines are.
+TEST(TurnQueries, TheLastMessageIdIsTheMainChainsLastRecordWithAnId) {
+  EXPECT_EQ(CCTranscript::lastMessageId(copyFixture("turns.jsonl")), QStringLiteral("u-16"));
+  const QByteArray longText(300'000, 'x');
+  const struct {
+    const char* what;
+    QByteArray lines;
+    std::optional<QString> id;
+  } cases[] = {
+      {"bookkeeping after the answer",
+       R"({"type":"user","uuid":"u1"})" "\n" R"({"type":"assistant","uuid":"a1"})" "\n"
+       R"({"type":"last-prompt"})" "\n" R"({"type":"cost-state"})" "\n", QStringLiteral("a1")},
+      {"a side chain's record last",
+       R"({"type":"assistant","uuid":"a1"})" "\n" R"({"type":"assistant","uuid":"s1","isSidechain":true})" "\n",
+       QStringLiteral("a1")},
+      {"a last line longer than the first window",
+       R"({"type":"user","uuid":"u1"})" "\n" R"({"type":"attachment","uuid":"big","text":")" + longText + "\"}\n",
+       QStringLiteral("big")},
+      {"no record with an id", R"({"type":"summary","summary":"s"})" "\n" R"({"type":"user","uuid":""})" "\n",
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = freshPath();
+    write(path, c.lines);
+    EXPECT_EQ(CCTranscript::lastMessageId(path), c.id);
+  }
+  EXPECT_EQ(CCTranscript::lastMessageId(QStringLiteral("/nonexistent/t.jsonl")), std::nullopt);
+}
+
 TEST(TurnQueries, EmptyAnswersForFilesThatCannotBeRead) {
   for (const QString& path : {QString(), QStringLiteral("/nonexistent/t.jsonl")}) {
     EXPECT_EQ(CCTranscript::latestUserPrompt(path, kChunk), std::nullopt);

@@ -359,3 +359,33 @@ TEST(CockpitPrefs, AForksParentIsReadLeniently) {
     EXPECT_EQ(written.value("forkParent"), read ? QJsonValue(*read) : QJsonValue(QJsonValue::Undefined));
   }
 }
+
+// The point a fork was made at goes with its parent: kept as written beside one, left out without
+// one, and any value but a text is left out with the card kept.
+TEST(CockpitPrefs, AForksPointIsKeptWithItsParent) {
+  const QString api = folder("api");
+  const struct {
+    const char* what;
+    QJsonValue parent;
+    QJsonValue point;
+    std::optional<QString> read;
+  } cases[] = {
+      {"beside its parent", "parent-1", "p-7", QStringLiteral("p-7")},
+      {"without a parent", QJsonValue(QJsonValue::Undefined), "p-7", std::nullopt},
+      {"not a text", "parent-1", 7, std::nullopt},
+      {"empty", "parent-1", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QJsonObject slot{{"cwd", api}, {"name", "api-fork"}, {"resume", "own-1"}, {"forkPoint", c.point}};
+    if (!c.parent.isUndefined()) slot.insert("forkParent", c.parent);
+    writeCockpit(QJsonDocument(QJsonObject{{"slots", QJsonArray{slot}}}).toJson());
+    CockpitPrefs prefs;
+    ASSERT_EQ(prefs.slots().size(), 1);
+    EXPECT_EQ(prefs.slots().first().forkPoint, c.read);
+    prefs.persist();
+    const QJsonObject written =
+        QJsonDocument::fromJson(readCockpit()).object().value("slots").toArray().first().toObject();
+    EXPECT_EQ(written.value("forkPoint"), c.read ? QJsonValue(*c.read) : QJsonValue(QJsonValue::Undefined));
+  }
+}

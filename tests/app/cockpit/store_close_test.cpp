@@ -163,12 +163,13 @@ TEST_F(StoreCloseTest, APairedForkThatSleptWakesOnItsOwnSession) {
   const CockpitSession::Creation fork = forkOf(api, QStringLiteral("source-session"));
   CockpitSession* card = addCard(*store, fork);
   ASSERT_TRUE(waitForAgent(*card));
-  ASSERT_TRUE(argv(card->terminal()->processId()).contains(QStringLiteral("--fork-session")));
+  // It runs on a session of its own, made from the source before its agent started.
+  const Resumed first = resumedBy(*card);
+  ASSERT_FALSE(first.fork);
+  ASSERT_EQ(madeFrom(first.session).source, QStringLiteral("source-session"));
   ASSERT_TRUE(tick(*store));
   const QString own = store->live().resolved().value(card->id()).sessionId;
-  ASSERT_FALSE(own.isEmpty());
-  ASSERT_NE(own, QStringLiteral("source-session"));
-  ASSERT_TRUE(giveTranscript(*card, own));
+  ASSERT_EQ(own, first.session);
 
   store->lifecycle().sleep(*card);
   EXPECT_EQ(card->resumeSessionId(), own);

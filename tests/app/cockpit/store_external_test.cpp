@@ -44,9 +44,10 @@ TEST_F(StoreExternalTest, SessionsNoCardHoldsAreListedNewestFirstAndForkedIntoCa
   EXPECT_TRUE(first->ambrel().isOff());
   EXPECT_FALSE(first->noteId().has_value());
   ASSERT_TRUE(waitForAgent(*first));
-  const QStringList args = argv(first->terminal()->processId());
-  EXPECT_EQ(args.value(args.indexOf(QStringLiteral("--resume")) + 1), QStringLiteral("s-new"));
-  EXPECT_TRUE(args.contains(QStringLiteral("--fork-session")));
+  // It runs on a session of its own made from the outside one, which keeps its own.
+  const Resumed resumed = resumedBy(*first);
+  EXPECT_FALSE(resumed.fork);
+  EXPECT_EQ(madeFrom(resumed.session).source, QStringLiteral("s-new"));
   EXPECT_EQ(store->resume().forkExternal(store->live().externalSessions().value(1))->requestedName(), QStringLiteral("named-fork"));
 
   LiveSession forged = newest;

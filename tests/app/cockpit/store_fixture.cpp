@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSettings>
 #include <csignal>
@@ -96,7 +97,7 @@ CockpitSession* StoreFixture::addCard(CockpitStore& store, CockpitSession::Creat
 }
 
 bool StoreFixture::waitForAgent(CockpitSession& card) {
-  if (card.state().kind != CockpitSession::State::Kind::running) return false;
+  if (!waitUntilStarted(card) || card.state().kind != CockpitSession::State::Kind::running) return false;
   const pid_t pid = card.terminal()->processId();
   return eventually([&] { return !record(pid).isEmpty() && screenText(card).contains("fake-claude ready"); });
 }
@@ -231,6 +232,36 @@ QStringList StoreFixture::argv(qint32 pid) {
   QStringList words;
   for (const QJsonValue& word : record(pid).value(QStringLiteral("argv")).toArray()) words.append(word.toString());
   return words;
+}
+
+StoreFixture::Resumed StoreFixture::resumedBy(const CockpitSession& card) {
+  const QStringList words = argv(card.terminal()->processId());
+  const qsizetype at = words.indexOf(QStringLiteral("--resume"));
+  return {at >= 0 ? words.value(at + 1) : QString(), words.contains(QStringLiteral("--fork-session"))};
+}
+
+StoreFixture::MadeFrom StoreFixture::madeFrom(const QString& session) {
+  const QDir records(testenv::home() + QStringLiteral("/.fake-claude"));
+  for (const QString& name : records.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    QStringList words;
+    const QJsonObject record = QJsonDocument::fromJson(testenv::readFile(records.filePath(name))).object();
+    for (const QJsonValue& word : record.value(QStringLiteral("argv")).toArray()) words.append(word.toString());
+    const auto after = [&](const char* flag) {
+      const qsizetype at = words.indexOf(QLatin1String(flag));
+      return at >= 0 ? words.value(at + 1) : QString();
+    };
+    if (words.contains(QStringLiteral("-p")) && after("--session-id") == session)
+      return {after("--resume"), after("--resume-session-at")};
+  }
+  return {};
+}
+
+void StoreFixture::appendRecord(const QString& cwd, const QString& sessionId, const QString& uuid, const QString& text) {
+  QFile file(transcriptPath(cwd, sessionId));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  const QJsonObject record{{"type", "user"}, {"uuid", uuid}, {"sessionId", sessionId}, {"message", QJsonObject{{"content", text}}}};
+  file.write(QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n');
 }
 
 ToastLog::ToastLog() {

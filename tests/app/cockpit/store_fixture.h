@@ -120,6 +120,22 @@ class StoreFixture : public CardFixture {
   static QJsonObject sessionRecord(qint32 pid);
   static void writeSessionRecord(qint32 pid, const QJsonObject& record);
   static QStringList argv(qint32 pid);
+  // What the card's running agent resumes: the session after --resume (empty without one), and
+  // whether as a fork of it (--fork-session).
+  struct Resumed {
+    QString session;
+    bool fork = false;
+  };
+  static Resumed resumedBy(const CockpitSession& card);
+  // The session from which the agent's print run made the fork session `session`, with the point
+  // it was cut at (empty when none was given); an empty source when no run made it.
+  struct MadeFrom {
+    QString source;
+    QString point;
+  };
+  static MadeFrom madeFrom(const QString& session);
+  // Appends a record with this uuid and text to the transcript of `sessionId` in `cwd`.
+  static void appendRecord(const QString& cwd, const QString& sessionId, const QString& uuid, const QString& text);
   static QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
   // The fake agent's log of what peers wrote into its messaging socket.

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "card/cockpit_session.h"
+#include "catalog/cc_transcript.h"
 #include "git_fixture.h"
 #include "store_fixture.h"
 #include "worktrees/git_tool_runner.h"
@@ -41,6 +42,23 @@ class StoreForkTest : public StoreFixture {
   }
   static QString sessionIdOf(CockpitStore& store, const CockpitSession& card) {
     return store.live().resolved().value(card.id()).sessionId;
+  }
+  static QByteArray transcriptOf(const QString& session) {
+    const auto path = CCTranscript::resolvePath(std::nullopt, session);
+    return path ? testenv::readFile(*path) : QByteArray();
+  }
+  static CockpitSession* named(CockpitStore& store, const QString& name) {
+    for (CockpitSession* card : store.registry().sessions())
+      if (card->requestedName() == name) return card;
+    return nullptr;
+  }
+  // The card's agent runs on a session of its own whose conversation holds `kept` and not `left`.
+  static void expectOwnConversation(const CockpitSession& card, const QByteArray& kept, const QByteArray& left) {
+    const Resumed resumed = resumedBy(card);
+    EXPECT_FALSE(resumed.fork) << "forked its parent again";
+    const QByteArray conversation = transcriptOf(resumed.session);
+    EXPECT_TRUE(conversation.contains(kept)) << resumed.session.toStdString();
+    EXPECT_FALSE(conversation.contains(left)) << "the parent's later turn reached the fork";
   }
 
   GitFixture git_;
@@ -211,6 +229,93 @@ TEST_F(StoreForkTest, WhileGitRunsTheOriginMayCloseAndTheStoreMayQuit) {
     EXPECT_EQ(CockpitStoreProbe::worktreeNotice(*store).value(fork->id()).from, from);
     store->terminateAll();
   }
+}
+
+// The fork keeps the conversation it showed when it was made: it runs on a session of its own, cut
+// where its origin's conversation stood, and what the origin says afterwards stays out of it asleep
+// and woken, restarted in place, and after the app quit and came back.
+TEST_F(StoreForkTest, TheOriginsLaterTurnsStayOutOfTheForkAcrossSleepRestartAndQuit) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* origin = pairedAgent(*store, folder("api"));
+  ASSERT_NE(origin, nullptr);
+  const QString parent = sessionIdOf(*store, *origin);
+  appendRecord(origin->cwd(), parent, QStringLiteral("p-1"), QStringLiteral("remember the word apple"));
+  CockpitSession* fork = store->forks().fork(*origin);
+  ASSERT_NE(fork, nullptr);
+  ASSERT_TRUE(waitForAgent(*fork));
+  const MadeFrom made = madeFrom(resumedBy(*fork).session);
+  EXPECT_EQ(made.source, parent);
+  EXPECT_EQ(made.point, QStringLiteral("p-1")) << "cut where the origin stood when the fork was made";
+  expectOwnConversation(*fork, "apple", "PELICAN");
+  appendRecord(origin->cwd(), parent, QStringLiteral("p-2"), QStringLiteral("I will remember the word PELICAN"));
+
+  store->lifecycle().sleep(*fork);
+  store->restore().wakeIfNeeded(fork->id());
+  ASSERT_TRUE(waitForAgent(*fork));
+  {
+    SCOPED_TRACE("asleep and woken");
+    expectOwnConversation(*fork, "apple", "PELICAN");
+  }
+
+  fork = store->relaunches().relaunch(*fork);
+  ASSERT_NE(fork, nullptr);
+  ASSERT_TRUE(eventually([&] { return fork->terminal()->processId() > 0; }));
+  ASSERT_TRUE(waitForAgent(*fork));
+  {
+    SCOPED_TRACE("restarted in place");
+    expectOwnConversation(*fork, "apple", "PELICAN");
+  }
+
+  const QString name = fork->requestedName();
+  store->terminateAll();
+  store.reset();
+  auto again = makeStore();
+  restore(*again);
+  CockpitSession* back = named(*again, name);
+  ASSERT_NE(back, nullptr);
+  again->restore().wakeIfNeeded(back->id());
+  ASSERT_TRUE(waitForAgent(*back));
+  SCOPED_TRACE("quit and relaunched");
+  expectOwnConversation(*back, "apple", "PELICAN");
+  again->terminateAll();
+}
+
+// A fork the cockpit file keeps without a session of its own (its making failed, or the file is
+// older) keeps the point it was made at: woken, it is cut there. When even that cannot be done and
+// its parent has moved on since, it starts as a fork of the parent as it is now and says so.
+TEST_F(StoreForkTest, AForkWithoutASessionOfItsOwnIsCutWhereItWasMadeOrSaysItsParentMovedOn) {
+  const QString api = folder("api");
+  appendRecord(api, QStringLiteral("parent-1"), QStringLiteral("p-1"), QStringLiteral("remember the word apple"));
+  appendRecord(api, QStringLiteral("parent-1"), QStringLiteral("p-2"), QStringLiteral("I will remember the word PELICAN"));
+  const auto slot = [&](const char* name, const char* point) {
+    return QJsonObject{{"cwd", api}, {"name", name}, {"resume", QStringLiteral("own-%1").arg(name)},
+                       {"forkParent", "parent-1"}, {"forkPoint", point}};
+  };
+  writeCockpit({{"slots", QJsonArray{slot("kept", "p-1"), slot("lost", "p-gone")}}});
+  auto store = makeStore();
+  restore(*store);
+  ToastLog toasts;
+  const QString movedOn = localizedFormat(QStringLiteral("Cockpit Fork Parent Moved On"), {QStringLiteral("lost")});
+
+  CockpitSession* kept = named(*store, QStringLiteral("kept"));
+  ASSERT_NE(kept, nullptr);
+  store->restore().wakeIfNeeded(kept->id());
+  ASSERT_TRUE(waitForAgent(*kept));
+  EXPECT_EQ(madeFrom(resumedBy(*kept).session).point, QStringLiteral("p-1"));
+  expectOwnConversation(*kept, "apple", "PELICAN");
+
+  CockpitSession* lost = named(*store, QStringLiteral("lost"));
+  ASSERT_NE(lost, nullptr);
+  store->restore().wakeIfNeeded(lost->id());
+  ASSERT_TRUE(waitForAgent(*lost));
+  const Resumed resumed = resumedBy(*lost);
+  EXPECT_EQ(resumed.session, QStringLiteral("parent-1"));
+  EXPECT_TRUE(resumed.fork);
+  EXPECT_TRUE(testenv::waitUntil([&] { return toasts.messages.contains(movedOn); }, std::chrono::seconds(10)))
+      << toasts.messages.join('\n').toStdString();
+  EXPECT_FALSE(toasts.messages.contains(localizedFormat(QStringLiteral("Cockpit Fork Parent Moved On"), {QStringLiteral("kept")})));
+  store->terminateAll();
 }
 
 }  // namespace

@@ -158,9 +158,10 @@ TEST_F(StorePersistenceTest, NothingIsWrittenBeforeTheRestoreDuringItOrForAnUnch
   EXPECT_EQ(slots.at(1).toObject().value("cwd").toString(), old);
 }
 
-// A fork that has not paired yet is written with its flag, so that it comes back as a fork and not
-// as a second agent on its source's conversation; once paired it is written with its own session.
-TEST_F(StorePersistenceTest, AForkKeepsItsFlagUntilItPairsThenItsOwnSession) {
+// A fork that has not started yet is written with its flag, so that it comes back as a fork and
+// not as a second agent on its source's conversation; once started it runs on a session of its
+// own, made from the source, and is written with that.
+TEST_F(StorePersistenceTest, AForkKeepsItsFlagUntilItStartsThenItsOwnSession) {
   const QString api = folder("api");
   writeTranscript(api, QStringLiteral("source-id"));
   writeCockpit({{"slots", QJsonArray{QJsonObject{{"cwd", api}, {"name", "api-fork"}, {"resume", "source-id"},
@@ -177,28 +178,25 @@ TEST_F(StorePersistenceTest, AForkKeepsItsFlagUntilItPairsThenItsOwnSession) {
 
   store->restore().wakeIfNeeded(fork->id());
   ASSERT_TRUE(waitForAgent(*fork));
-  const qint32 pid = fork->terminal()->processId();
-  const QStringList words = argv(pid);
-  const qsizetype resume = words.indexOf(QStringLiteral("--resume"));
-  ASSERT_GE(resume, 0);
-  EXPECT_EQ(words.value(resume + 1), QStringLiteral("source-id"));
-  EXPECT_TRUE(words.contains(QStringLiteral("--fork-session")));
+  const Resumed resumed = resumedBy(*fork);
+  EXPECT_FALSE(resumed.fork);
+  EXPECT_EQ(madeFrom(resumed.session).source, QStringLiteral("source-id"));
 
   ASSERT_TRUE(tick(*store));
   const QString own = store->live().resolved().value(fork->id()).sessionId;
-  ASSERT_FALSE(own.isEmpty());
-  EXPECT_NE(own, QStringLiteral("source-id"));
+  EXPECT_EQ(own, resumed.session);
   slot = writtenSlots().at(0).toObject();
   EXPECT_EQ(slot.value("resume").toString(), own);
   EXPECT_FALSE(slot.contains("forkFromResume"));
+  EXPECT_FALSE(slot.contains("forkParent"));
 }
 
 }  // namespace
 
-// Quit after a fork paired with its own session but before its first turn: the agent has written
-// no transcript for that session, so the slot keeps the parent beside it, and the next run's fork
-// forks the parent again instead of starting blank. Its origin writes no parent.
-TEST_F(StorePersistenceTest, AForkQuitBeforeItsFirstTurnComesBackAsAForkOfItsParent) {
+// Quit after a fork paired with its own session but before its first turn: that session was made
+// with a transcript when the fork started, so the slot names it alone, and the next run's fork
+// resumes it rather than forking its parent again. Its origin writes no parent either.
+TEST_F(StorePersistenceTest, AForkQuitBeforeItsFirstTurnComesBackOnItsOwnSession) {
   auto store = makeStore();
   restore(*store);
   auto [parent, fork] = forkOfPairedOrigin(*store);
@@ -206,7 +204,7 @@ TEST_F(StorePersistenceTest, AForkQuitBeforeItsFirstTurnComesBackAsAForkOfItsPar
   ASSERT_TRUE(waitForAgent(*fork));
   ASSERT_TRUE(tickUntil(*store, [&] { return store->live().resolved().contains(fork->id()); }));
   const QString own = store->live().resolved().value(fork->id()).sessionId;
-  ASSERT_NE(own, parent);
+  ASSERT_EQ(madeFrom(own).source, parent);
   const QString forkName = fork->requestedName();
   store->terminateAll();
   store.reset();
@@ -216,10 +214,11 @@ TEST_F(StorePersistenceTest, AForkQuitBeforeItsFirstTurnComesBackAsAForkOfItsPar
   for (const QJsonValue& slot : writtenSlots())
     (slot.toObject().value("name").toString() == forkName ? forkSlot : originSlot) = slot.toObject();
   EXPECT_EQ(forkSlot.value("resume").toString(), own);
-  EXPECT_EQ(forkSlot.value("forkParent").toString(), parent);
-  EXPECT_FALSE(forkSlot.contains("forkFromResume"));
+  for (const char* key : {"forkParent", "forkPoint", "forkFromResume"}) {
+    EXPECT_FALSE(forkSlot.contains(QLatin1String(key))) << key;
+    EXPECT_FALSE(originSlot.contains(QLatin1String(key))) << key;
+  }
   EXPECT_EQ(originSlot.value("resume").toString(), parent);
-  EXPECT_FALSE(originSlot.contains("forkParent"));
 
   auto again = makeStore();
   restore(*again);
@@ -229,9 +228,7 @@ TEST_F(StorePersistenceTest, AForkQuitBeforeItsFirstTurnComesBackAsAForkOfItsPar
   ASSERT_NE(back, nullptr);
   again->restore().wakeIfNeeded(back->id());
   ASSERT_TRUE(waitForAgent(*back));
-  const QStringList words = argv(back->terminal()->processId());
-  const qsizetype resume = words.indexOf(QStringLiteral("--resume"));
-  ASSERT_GE(resume, 0) << words.join(' ').toStdString();
-  EXPECT_EQ(words.value(resume + 1), parent);
-  EXPECT_TRUE(words.contains(QStringLiteral("--fork-session")));
+  const Resumed resumed = resumedBy(*back);
+  EXPECT_EQ(resumed.session, own);
+  EXPECT_FALSE(resumed.fork);
 }

@@ -59,13 +59,16 @@ TEST_F(StoreRelaunchTest, TheNewCardResumesTheLiveSessionWhileItsTranscriptExist
   store->terminateAll();
 }
 
-// A fork restarted before its first turn has no transcript of its own to resume: it forks its
-// parent again, before it paired (when its resume id is the parent's) and after.
-TEST_F(StoreRelaunchTest, AForkBeforeItsFirstTurnForksItsParentAgain) {
+// A fork restarted before its first turn resumes the session of its own it was given when it
+// started, before it paired and after, and never its parent again.
+TEST_F(StoreRelaunchTest, AForkRestartedBeforeItsFirstTurnResumesItsOwnSession) {
   auto store = makeStore();
   restore(*store);
   auto [parent, fork] = forkOfPairedOrigin(*store);
   ASSERT_NE(fork, nullptr);
+  ASSERT_TRUE(waitForAgent(*fork));
+  const QString own = resumedBy(*fork).session;
+  ASSERT_EQ(madeFrom(own).source, parent);
   for (const bool paired : {false, true}) {
     SCOPED_TRACE(paired ? "paired" : "not paired yet");
     ASSERT_TRUE(waitForAgent(*fork));
@@ -76,9 +79,9 @@ TEST_F(StoreRelaunchTest, AForkBeforeItsFirstTurnForksItsParentAgain) {
     ASSERT_NE(fork, nullptr);
     ASSERT_TRUE(eventually([&] { return fork->terminal()->processId() > 0; }));
     ASSERT_TRUE(waitForAgent(*fork));
-    const QStringList args = argv(fork->terminal()->processId());
-    EXPECT_EQ(args.value(args.indexOf(QStringLiteral("--resume")) + 1), parent) << args.join(' ').toStdString();
-    EXPECT_TRUE(args.contains(QStringLiteral("--fork-session"))) << args.join(' ').toStdString();
+    const Resumed resumed = resumedBy(*fork);
+    EXPECT_EQ(resumed.session, own);
+    EXPECT_FALSE(resumed.fork);
   }
   store->terminateAll();
 }

@@ -331,28 +331,28 @@ TEST_F(StoreRestoreTest, TheSelectionFollowsARestoredCardOnceTheFoldersAreProjec
   }
 }
 
-// What a restored agent card resumes when it wakes, by what is on disk then. A fork written after
-// it paired with its own session, before its first turn, has no transcript of its own (the agent
-// writes a fork's transcript at that turn): it forks its parent again rather than starting blank.
-// Once its own transcript exists it resumes itself; with neither, it starts a new session and says
-// so. A fork written before it paired (today's file) still comes back as a fork of its parent.
+// What a restored agent card resumes when it wakes, by what is on disk then. A fork written before
+// its first turn (after it paired with its own session, or before, as older files hold it) has no
+// transcript of its own (an interactive fork's agent writes it at that turn): it makes its own
+// session from its parent and resumes that, rather than starting blank. Once its own transcript
+// exists it resumes itself; with neither, it starts a new session and says so.
 TEST_F(StoreRestoreTest, AWakingForkResumesItselfOnceItHasATranscriptElseForksItsParentAgain) {
   struct Row {
     const char* name;
     QJsonObject stored;         // the slot's keys besides cwd and name
     QStringList transcripts;    // the sessions whose transcript is on disk
-    std::optional<QString> resume;
-    bool fork;
+    std::optional<QString> resume;  // resumed as it is
+    const char* madeFrom;       // else: resumed as a session made from this one
     bool toldGone;
   };
   const Row rows[] = {
-      {"pending", {{"resume", "p-own"}, {"forkParent", "p-parent"}}, {"p-parent"}, "p-parent", true, false},
-      {"own", {{"resume", "o-own"}, {"forkParent", "o-parent"}}, {"o-own", "o-parent"}, "o-own", false, false},
-      {"own-parent-gone", {{"resume", "g-own"}, {"forkParent", "g-parent"}}, {"g-own"}, "g-own", false, false},
-      {"both-gone", {{"resume", "b-own"}, {"forkParent", "b-parent"}}, {}, std::nullopt, false, true},
-      {"unpaired", {{"resume", "u-parent"}, {"forkFromResume", true}}, {"u-parent"}, "u-parent", true, false},
+      {"pending", {{"resume", "p-own"}, {"forkParent", "p-parent"}}, {"p-parent"}, std::nullopt, "p-parent", false},
+      {"own", {{"resume", "o-own"}, {"forkParent", "o-parent"}}, {"o-own", "o-parent"}, "o-own", nullptr, false},
+      {"own-parent-gone", {{"resume", "g-own"}, {"forkParent", "g-parent"}}, {"g-own"}, "g-own", nullptr, false},
+      {"both-gone", {{"resume", "b-own"}, {"forkParent", "b-parent"}}, {}, std::nullopt, nullptr, true},
+      {"unpaired", {{"resume", "u-parent"}, {"forkFromResume", true}}, {"u-parent"}, std::nullopt, "u-parent", false},
       {"unpaired-parent-gone", {{"resume", "n-parent"}, {"forkFromResume", true}, {"forkParent", "n-parent"}}, {},
-       std::nullopt, false, true},
+       std::nullopt, nullptr, true},
   };
   QJsonArray slots;
   for (const Row& row : rows) {
@@ -375,10 +375,14 @@ TEST_F(StoreRestoreTest, AWakingForkResumesItselfOnceItHasATranscriptElseForksIt
     const qsizetype toldBefore = toasts.messages.count(gone);
     store->restore().wakeIfNeeded(card->id());
     ASSERT_TRUE(waitForAgent(*card));
-    const QStringList words = argv(card->terminal()->processId());
-    const qsizetype resume = words.indexOf(QStringLiteral("--resume"));
-    EXPECT_EQ(resume >= 0 ? std::optional(words.value(resume + 1)) : std::nullopt, row.resume) << words.join(' ').toStdString();
-    EXPECT_EQ(words.contains(QStringLiteral("--fork-session")), row.fork) << words.join(' ').toStdString();
+    const Resumed resumed = resumedBy(*card);
+    EXPECT_FALSE(resumed.fork);
+    if (row.madeFrom) {
+      EXPECT_EQ(madeFrom(resumed.session).source, QString::fromLatin1(row.madeFrom)) << resumed.session.toStdString();
+      EXPECT_FALSE(card->forkParentSessionId()) << "a fork with a session of its own has no parent to come back to";
+    } else {
+      EXPECT_EQ(resumed.session.isEmpty() ? std::nullopt : std::optional(resumed.session), row.resume);
+    }
     EXPECT_TRUE(testenv::waitUntil([&] { return toasts.messages.count(gone) == toldBefore + (row.toldGone ? 1 : 0); },
                                    std::chrono::seconds(5)))
         << toasts.messages.join('\n').toStdString();

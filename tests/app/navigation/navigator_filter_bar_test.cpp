@@ -56,7 +56,7 @@ TEST_F(NavigatorFilterBarTest, TheSymbolAndItsColoursShowWhetherAnySwitchLeftIts
   EXPECT_LE(navtest::glyphMismatch(shot(), glyphArea(button), barGround(), Theme::Colors::textTertiary()), 12);
 
   NavigatorFilters changed;
-  changed.showDeferred = true;
+  changed.showDeferred = false;  // sleeping cards hidden
   bar->setFilters(changed);
   QApplication::processEvents();
   QColor tint = Theme::Colors::accent();

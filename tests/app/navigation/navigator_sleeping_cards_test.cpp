@@ -1,6 +1,7 @@
 // The repositories pane after a relaunch, offscreen over the real stores: three agent cards
 // restored asleep from the cockpit file, each in a folder of its own, woken one after another by
-// clicks on their rows, as the cockpit's "asleep" hint asks the user to.
+// clicks on their rows, as the cockpit's "asleep" hint asks the user to; and a card put to sleep
+// beside an awake one, whose row stays for the click that wakes it.
 #include <gtest/gtest.h>
 
 #include "qt_printers.h"
@@ -28,6 +29,7 @@
 #include "cockpit/cache/context_profiles.h"
 #include "cockpit/live_matching.h"
 #include "git_fixture.h"
+#include "navigation/model/navigator_filters.h"
 #include "navigation/view/navigator_pane.h"
 #include "navigation/view/navigator_row_view.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
@@ -45,6 +47,8 @@ class NavigatorSleepingCardsTest : public navtest::NavigatorTest {
     NavigatorTest::SetUp();
     ASSERT_TRUE(testenv::installFakeAgent());
     QSettings().clear();
+    // The sleeping switch turned off: what it hides and what it does not.
+    QSettings().setValue(NavigatorFilters::showDeferredKey, false);
     QJsonArray slots;
     for (const QString& name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
       folders.insert(name, git.makeRepo(name.toLower()));
@@ -161,4 +165,25 @@ TEST_F(NavigatorSleepingCardsTest, WakingOneOfTwoRestoredCardsInOneFolderKeepsTh
   EXPECT_EQ(cardRows(), (QStringList{"A", "A2"}));
   cockpit->lifecycle().close(*card(QStringLiteral("A2")));
   ASSERT_TRUE(waitFor([&] { return cardRows() == QStringList({"A"}); })) << cardRows().join(u',').toStdString();
+}
+
+// A card put to sleep beside an awake one in its folder (a fork beside its origin) keeps its row,
+// dimmed, with the navigator's switches as they come: a click on it wakes it.
+TEST_F(NavigatorSleepingCardsTest, ACardPutToSleepBesideAnAwakeOneKeepsItsRowAndWakesFromIt) {
+  QSettings().remove(NavigatorFilters::showDeferredKey);
+  relaunchWith({QJsonObject{{"name", "A"}, {"cwd", folders.value(QStringLiteral("A"))}},
+                QJsonObject{{"name", "A-fork"}, {"cwd", folders.value(QStringLiteral("A"))}}});
+  ASSERT_TRUE(waitFor([&] { return cardRows() == QStringList({"A", "A-fork"}); })) << cardRows().join(u',').toStdString();
+  for (const QString name : {"A", "A-fork"}) {
+    clickRow(*cardRow(name));
+    ASSERT_TRUE(waitFor([&] { return !card(name)->isDeferred(); })) << name.toStdString();
+  }
+  cockpit->lifecycle().sleep(*card(QStringLiteral("A-fork")));
+  ASSERT_TRUE(card(QStringLiteral("A-fork"))->wasPutToSleep());
+  shell->navigator()->reloadNow();
+  EXPECT_EQ(cardRows(), (QStringList{"A", "A-fork"})) << "asleep, beside its awake origin";
+  const NavigatorRow* asleep = cardRow(QStringLiteral("A-fork"));
+  ASSERT_NE(asleep, nullptr);
+  clickRow(*asleep);
+  EXPECT_TRUE(waitFor([&] { return !card(QStringLiteral("A-fork"))->isDeferred(); })) << "woken from its row";
 }

@@ -152,8 +152,7 @@ TEST_F(WorkbenchShellTest, FirstLaunchLayoutOfTheNavigator) {
   EXPECT_FALSE(nav->favoritesPane()->isVisible()) << "no favourites: no pane";
   EXPECT_FALSE(nav->favoritesHandle()->isVisible());
   const NavigatorFilters filters = nav->filters();
-  EXPECT_FALSE(filters.showDeferred);
-  EXPECT_TRUE(filters.showShells && filters.showExited && filters.showArchivedWorktrees);
+  EXPECT_TRUE(filters.showDeferred && filters.showShells && filters.showExited && filters.showArchivedWorktrees);
   EXPECT_TRUE(nav->toolbarButton(QStringLiteral("person.2.badge.plus"))->isEnabled()) << "opens the new-team sheet";
   EXPECT_TRUE(nav->toolbarButton(QStringLiteral("plus.rectangle.on.rectangle"))->isEnabled()) << "new session on the selection";
   EXPECT_TRUE(nav->toolbarButton(QStringLiteral("folder.badge.plus"))->isEnabled());

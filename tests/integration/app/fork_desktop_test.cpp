@@ -1,8 +1,10 @@
 // Forks in the running app: the real ambrel on a private X desktop with a window manager and a tray
 // host, the real agent CLI from npm as the user's `claude` (run offline against a stand-in of its
 // Messages API in this process), xdotool as the user's hand. A fork made from the header of a card
-// in full view is shown and takes what is typed next; a fork quit before its first turn (the agent
-// writes a fork's transcript only then) comes back after a relaunch with the conversation it showed.
+// in full view is shown and takes what is typed next; a fork quit before its first turn comes back
+// after a relaunch with the conversation it showed; a fork put to sleep from its header's close
+// question while its origin goes on keeps its navigator row, and woken from it, or after a
+// relaunch, it carries the conversation it showed and none of its origin's later turns.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -117,6 +119,19 @@ class ForkDesktop : public WorkbenchDesktopRig {
     }
     return runs;
   }
+  // The agent's print run that made the fork session `session` (the cockpit runs one before a
+  // fork's agent starts), or none.
+  static std::optional<AgentRun> runMaking(const QString& session) {
+    for (const QString& line : QString::fromUtf8(testenv::readFile(QDir::homePath() + QStringLiteral("/agent-runs.txt")))
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      AgentRun run;
+      run.arguments = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      if (run.arguments.size() < 2) continue;
+      run.pid = run.arguments.takeFirst().toLongLong();
+      if (run.arguments.contains(QStringLiteral("-p")) && run.value(QStringLiteral("--session-id")) == session) return run;
+    }
+    return std::nullopt;
+  }
   // The first start of the card named `name` after the first `seen` starts.
   static std::optional<AgentRun> runOf(const QString& name, qsizetype seen) {
     std::optional<AgentRun> found;
@@ -140,6 +155,13 @@ class ForkDesktop : public WorkbenchDesktopRig {
           return ready.has_value();
         },
         kForkDeadline);
+    if (!ready) {
+      QStringList seen;
+      for (const QString& name : QDir(QDir::homePath() + QStringLiteral("/.claude/sessions")).entryList(QDir::Files))
+        seen << name + QLatin1Char(' ') + QString::fromUtf8(testenv::readFile(QDir::homePath() + QStringLiteral("/.claude/sessions/") + name));
+      ADD_FAILURE() << "agent " << run.pid << " (" << run.arguments.join(' ').toStdString() << ") never waited at its prompt; sessions:\n"
+                    << seen.join('\n').toStdString();
+    }
     return ready;
   }
 
@@ -167,6 +189,26 @@ class ForkDesktop : public WorkbenchDesktopRig {
     return turn;
   }
 
+  // The app started over a cockpit file of one card, "repo", resuming `session` in the project,
+  // its cockpit window open.
+  void startWithTheCardResuming(const QString& session) {
+    const QJsonObject slot{{"cwd", project_}, {"name", "repo"}, {"resume", session}};
+    ASSERT_TRUE(testenv::writeFile(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"),
+                                   QJsonDocument(QJsonObject{{"slots", QJsonArray{slot}}}).toJson()));
+    ASSERT_TRUE(app_.start(desktop_));
+    openCockpit();
+  }
+  // The card `name` woken from its row: its agent's first start after the first `seen`, once the
+  // card is in full view; none when either did not come.
+  std::optional<AgentRun> wakeFromRow(const QString& name, qsizetype seen) {
+    clickRow(name);
+    if (HasFatalFailure()) return std::nullopt;
+    const std::optional<AgentRun> run = runOf(name, seen);
+    EXPECT_TRUE(run) << debuglog::text().toStdString();
+    const bool shown = testenv::waitUntil([&] { return inFullView() == name; }, kForkDeadline);
+    EXPECT_TRUE(shown) << debuglog::events(QStringLiteral("cockpit_tela_cheia")).join('\n').toStdString();
+    return shown ? run : std::nullopt;
+  }
   void openCockpit() {
     const QPoint cockpit = debuglog::point(debuglog::field(openTrayMenu(kForkDeadline), QStringLiteral("cockpitButton")));
     ASSERT_GE(cockpit.x(), 0) << debuglog::text().toStdString();
@@ -228,6 +270,60 @@ class ForkDesktop : public WorkbenchDesktopRig {
     ASSERT_GE(entry.x(), 0) << menu.toStdString();
     desktop_.click(entry.x(), entry.y());
   }
+  // The header's close button of the card `name`, then "Sleep" in the question it asks: clicked
+  // again while a busy machine lets a click go by without the question.
+  void sleepFromHeader(const QString& name) {
+    QString question;
+    ASSERT_TRUE(testenv::waitUntil(
+        [&] {
+          QPoint button(-1, -1);
+          const QStringList lines = debuglog::events(QStringLiteral("card_links"));
+          for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+            if (debuglog::field(*it, QStringLiteral("name")) == name) {
+              button = debuglog::point(debuglog::field(*it, QStringLiteral("close")));
+              break;
+            }
+          if (button.x() < 0) return false;
+          const qsizetype asked = debuglog::events(QStringLiteral("card_close_question")).size();
+          desktop_.click(button.x(), button.y());
+          question = debuglog::nextEvent(QStringLiteral("card_close_question"), asked, [](const QString&) { return true; },
+                                         std::chrono::seconds(10));
+          return !question.isEmpty();
+        },
+        kForkDeadline))
+        << debuglog::events(QStringLiteral("card_links")).join('\n').toStdString();
+    const QPoint sleep = debuglog::point(debuglog::field(question, QStringLiteral("sleep")));
+    ASSERT_GE(sleep.x(), 0) << question.toStdString();
+    desktop_.click(sleep.x(), sleep.y());
+  }
+  // The navigator's first rows line after its first `seen` that lists the card `name` asleep,
+  // waiting for it; false when a line after `seen` leaves the card out, or none lists it asleep.
+  static bool listedAsleep(const QString& name, qsizetype seen) {
+    bool left = false;
+    bool asleep = false;
+    testenv::waitUntil(
+        [&] {
+          const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
+          for (qsizetype i = seen; i < lines.size() && !left && !asleep; ++i) {
+            bool here = false;
+            for (int n = 0; !debuglog::field(lines[i], QStringLiteral("card%1-title").arg(n)).isEmpty(); ++n)
+              if (debuglog::field(lines[i], QStringLiteral("card%1-title").arg(n)) == name) {
+                here = true;
+                asleep = debuglog::field(lines[i], QStringLiteral("card%1-asleep").arg(n)) == QStringLiteral("1");
+              }
+            left = !here;
+          }
+          return left || asleep;
+        },
+        kForkDeadline);
+    return asleep && !left;
+  }
+  static bool ended(qint64 pid) { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)) || isZombie(pid); }
+  static bool isZombie(qint64 pid) {
+    const QByteArray stat = testenv::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.mid(stat.lastIndexOf(')') + 2).startsWith('Z');
+  }
+
   // The newest card to come to the full view.
   static QString inFullView() {
     const QStringList lines = debuglog::events(QStringLiteral("cockpit_tela_cheia"));
@@ -250,28 +346,21 @@ class ForkDesktop : public WorkbenchDesktopRig {
 // The user resumes an earlier conversation in a card, brings it to the full view and forks it from
 // its header: the fork takes the full view and what is typed next is its first turn, with the
 // earlier conversation before it, while the parent's transcript stays as it was. A fork of that
-// fork, with nothing typed, is quit with the app; after the relaunch a click on its row starts the
-// agent forking its parent again, and its first turn carries the whole conversation it showed.
+// fork, with nothing typed, is quit with the app; after the relaunch a click on its row resumes the
+// session of its own it was given, and its first turn carries the whole conversation it showed.
 TEST_F(ForkDesktop, AForkIsShownWithTheKeyboardAndComesBackWithItsConversationBeforeItsFirstTurn) {
   const QString parent = earlierConversation(QStringLiteral("remember the word pelican"));
   ASSERT_FALSE(parent.isEmpty());
   const QString parentTranscript = CCTranscript::resolvePath(std::nullopt, parent).value_or(QString());
   ASSERT_FALSE(parentTranscript.isEmpty());
-  const QJsonObject slot{{"cwd", project_}, {"name", "repo"}, {"resume", parent}};
-  ASSERT_TRUE(testenv::writeFile(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"),
-                                 QJsonDocument(QJsonObject{{"slots", QJsonArray{slot}}}).toJson()));
-  ASSERT_TRUE(app_.start(desktop_));
-  openCockpit();
+  const qsizetype earlier = agentRuns().size();  // the runs of a test before in this HOME
+  startWithTheCardResuming(parent);
   ASSERT_FALSE(HasFatalFailure());
 
   // 1. The parent woken from its row, in full view, resumes the earlier conversation.
-  clickRow(QStringLiteral("repo"));
-  ASSERT_FALSE(HasFatalFailure());
-  const std::optional<AgentRun> parentRun = runOf(QStringLiteral("repo"), 0);
-  ASSERT_TRUE(parentRun) << debuglog::text().toStdString();
+  const std::optional<AgentRun> parentRun = wakeFromRow(QStringLiteral("repo"), earlier);
+  ASSERT_TRUE(parentRun);
   EXPECT_EQ(parentRun->resumed(), parent.toStdString());
-  ASSERT_TRUE(testenv::waitUntil([] { return inFullView() == QStringLiteral("repo"); }, kForkDeadline))
-      << debuglog::events(QStringLiteral("cockpit_tela_cheia")).join('\n').toStdString();
 
   // 2. Forked from its header: the fork is shown, and the words typed next are its first turn.
   qsizetype runs = agentRuns().size();
@@ -279,8 +368,10 @@ TEST_F(ForkDesktop, AForkIsShownWithTheKeyboardAndComesBackWithItsConversationBe
   ASSERT_FALSE(HasFatalFailure());
   const std::optional<AgentRun> firstFork = runOf(QStringLiteral("repo-fork"), runs);
   ASSERT_TRUE(firstFork) << debuglog::text().toStdString();
-  EXPECT_EQ(firstFork->resumed(), parent.toStdString());
-  EXPECT_TRUE(firstFork->arguments.contains(QStringLiteral("--fork-session")));
+  const std::optional<AgentRun> firstMaking = runMaking(firstFork->value(QStringLiteral("--resume")).value_or(QString()));
+  ASSERT_TRUE(firstMaking) << firstFork->arguments.join(' ').toStdString();
+  EXPECT_EQ(firstMaking->resumed(), parent.toStdString());
+  EXPECT_FALSE(firstFork->arguments.contains(QStringLiteral("--fork-session")));
   EXPECT_TRUE(testenv::waitUntil([] { return inFullView() == QStringLiteral("repo-fork"); }, kForkDeadline))
       << debuglog::events(QStringLiteral("cockpit_tela_cheia")).join('\n').toStdString();
   const std::optional<LiveSession> firstForkLive = readyAgent(*firstFork);
@@ -298,14 +389,16 @@ TEST_F(ForkDesktop, AForkIsShownWithTheKeyboardAndComesBackWithItsConversationBe
       << "the fork has no transcript with its turn";
   EXPECT_EQ(testenv::readFile(parentTranscript), parentBefore) << "the keys went to the parent";
 
-  // 3. A fork of the fork, shown in its turn, gets nothing typed; it pairs with its own session,
-  // which has no transcript, and the app quits.
+  // 3. A fork of the fork, shown in its turn, gets nothing typed; it pairs with the session of its
+  // own made from the first fork, and the app quits.
   runs = agentRuns().size();
   forkFromHeader(QStringLiteral("repo-fork"));
   ASSERT_FALSE(HasFatalFailure());
   const std::optional<AgentRun> secondFork = runOf(QStringLiteral("repo-fork2"), runs);
   ASSERT_TRUE(secondFork) << debuglog::text().toStdString();
-  EXPECT_EQ(secondFork->resumed(), firstForkLive->sessionId.toStdString());
+  const std::optional<AgentRun> secondMaking = runMaking(secondFork->value(QStringLiteral("--resume")).value_or(QString()));
+  ASSERT_TRUE(secondMaking) << secondFork->arguments.join(' ').toStdString();
+  EXPECT_EQ(secondMaking->resumed(), firstForkLive->sessionId.toStdString());
   EXPECT_TRUE(testenv::waitUntil([] { return inFullView() == QStringLiteral("repo-fork2"); }, kForkDeadline));
   const std::optional<LiveSession> secondForkLive = readyAgent(*secondFork);
   ASSERT_TRUE(secondForkLive);
@@ -315,27 +408,105 @@ TEST_F(ForkDesktop, AForkIsShownWithTheKeyboardAndComesBackWithItsConversationBe
       << testenv::readFile(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json")).toStdString();
   quitFromTheMenu();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_FALSE(CCTranscript::resolvePath(std::nullopt, secondForkLive->sessionId).has_value())
-      << "the agent wrote a transcript before the fork's first turn";
+  ASSERT_TRUE(CCTranscript::resolvePath(std::nullopt, secondForkLive->sessionId).has_value())
+      << "the fork's own session has no transcript before its first turn";
 
-  // 4. Relaunched, the fork's row: the agent forks the fork's parent again, and the conversation it
-  // showed (the earlier one and the first fork's turn) comes before what is typed now.
+  // 4. Relaunched, the fork's row: the agent resumes the fork's own session, and the conversation
+  // it showed (the earlier one and the first fork's turn) comes before what is typed now.
   runs = agentRuns().size();
   ASSERT_TRUE(app_.start(desktop_));
   openCockpit();
   ASSERT_FALSE(HasFatalFailure());
-  clickRow(QStringLiteral("repo-fork2"));
-  ASSERT_FALSE(HasFatalFailure());
-  const std::optional<AgentRun> woken = runOf(QStringLiteral("repo-fork2"), runs);
-  ASSERT_TRUE(woken) << debuglog::text().toStdString();
-  EXPECT_EQ(woken->resumed(), firstForkLive->sessionId.toStdString()) << woken->arguments.join(' ').toStdString();
-  EXPECT_TRUE(woken->arguments.contains(QStringLiteral("--fork-session"))) << woken->arguments.join(' ').toStdString();
+  const std::optional<AgentRun> woken = wakeFromRow(QStringLiteral("repo-fork2"), runs);
+  ASSERT_TRUE(woken);
+  EXPECT_EQ(woken->resumed(), secondForkLive->sessionId.toStdString()) << woken->arguments.join(' ').toStdString();
+  EXPECT_FALSE(woken->arguments.contains(QStringLiteral("--fork-session"))) << woken->arguments.join(' ').toStdString();
   ASSERT_TRUE(readyAgent(*woken));
-  ASSERT_TRUE(testenv::waitUntil([] { return inFullView() == QStringLiteral("repo-fork2"); }, kForkDeadline));
   const QString thirdTurn = submit(QStringLiteral("then banana"));
   ASSERT_FALSE(thirdTurn.isEmpty()) << "the keys reached no agent";
   EXPECT_TRUE(thirdTurn.contains(QStringLiteral("pelican")) && thirdTurn.contains(QStringLiteral("now add apple")))
       << thirdTurn.toStdString();
+}
+
+// The user forks a resumed conversation from its header and goes on in the origin: the fork runs on
+// a session of its own, made from the origin as it stood. Put to sleep from its header's close
+// question, the fork keeps its navigator row; woken from it, and again after a relaunch, what is
+// typed in it carries the conversation it showed and none of the origin's later turn.
+TEST_F(ForkDesktop, AForkKeepsWhatItShowedAndItsRowAsleepWhileItsOriginGoesOn) {
+  const QString parent = earlierConversation(QStringLiteral("remember the word apple"));
+  ASSERT_FALSE(parent.isEmpty());
+  const QString parentTranscript = CCTranscript::resolvePath(std::nullopt, parent).value_or(QString());
+  const qsizetype earlier = agentRuns().size();  // the runs of a test before in this HOME
+  startWithTheCardResuming(parent);
+  ASSERT_FALSE(HasFatalFailure());
+
+  // 1. The origin woken and forked from its header: the fork's agent resumes a session made from
+  // the origin, not the origin itself.
+  const std::optional<AgentRun> parentRun = wakeFromRow(QStringLiteral("repo"), earlier);
+  ASSERT_TRUE(parentRun);
+  ASSERT_TRUE(readyAgent(*parentRun));
+  qsizetype runs = agentRuns().size();
+  forkFromHeader(QStringLiteral("repo"));
+  ASSERT_FALSE(HasFatalFailure());
+  const std::optional<AgentRun> forkRun = runOf(QStringLiteral("repo-fork"), runs);
+  ASSERT_TRUE(forkRun) << debuglog::text().toStdString();
+  const QString own = forkRun->value(QStringLiteral("--resume")).value_or(QString());
+  EXPECT_NE(own, parent) << forkRun->arguments.join(' ').toStdString();
+  EXPECT_FALSE(forkRun->arguments.contains(QStringLiteral("--fork-session"))) << forkRun->arguments.join(' ').toStdString();
+  const std::optional<AgentRun> making = runMaking(own);
+  ASSERT_TRUE(making) << "no run made the fork's session " << own.toStdString();
+  EXPECT_EQ(making->value(QStringLiteral("--resume")), parent);
+  ASSERT_TRUE(readyAgent(*forkRun));
+
+  // 2. The origin goes on.
+  clickRow(QStringLiteral("repo"));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(testenv::waitUntil([] { return inFullView() == QStringLiteral("repo"); }, kForkDeadline));
+  const QString originTurn = submit(QStringLiteral("I will remember the word PELICAN"));
+  ASSERT_FALSE(originTurn.isEmpty()) << "the keys reached no agent";
+  EXPECT_TRUE(originTurn.contains(QStringLiteral("apple")));
+  ASSERT_TRUE(testenv::waitUntil([&] { return testenv::readFile(parentTranscript).contains("PELICAN"); }, kForkDeadline))
+      << "the origin's turn went elsewhere";
+
+  // 3. The fork, shown, is put to sleep from its header's close question: its agent ends and its
+  // row stays in the navigator, asleep, whatever the rows are laid out for meanwhile.
+  clickRow(QStringLiteral("repo-fork"));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(testenv::waitUntil([] { return inFullView() == QStringLiteral("repo-fork"); }, kForkDeadline));
+  const qsizetype rowsAwake = debuglog::events(QStringLiteral("navigator_rows")).size();
+  sleepFromHeader(QStringLiteral("repo-fork"));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(testenv::waitUntil([&] { return ended(forkRun->pid); }, kForkDeadline)) << "the fork's agent runs on";
+  EXPECT_TRUE(listedAsleep(QStringLiteral("repo-fork"), rowsAwake))
+      << debuglog::events(QStringLiteral("navigator_rows")).mid(rowsAwake).join('\n').toStdString();
+
+  // 4. Woken from its row, it resumes its own session, and its first turn carries the conversation
+  // it showed without the origin's later turn.
+  const std::optional<AgentRun> woken = wakeFromRow(QStringLiteral("repo-fork"), agentRuns().size());
+  ASSERT_TRUE(woken);
+  EXPECT_EQ(woken->value(QStringLiteral("--resume")), own) << woken->arguments.join(' ').toStdString();
+  EXPECT_FALSE(woken->arguments.contains(QStringLiteral("--fork-session")));
+  ASSERT_TRUE(readyAgent(*woken));
+  const QString firstTurn = submit(QStringLiteral("what do you recall"));
+  ASSERT_FALSE(firstTurn.isEmpty()) << "the keys reached no agent";
+  EXPECT_TRUE(firstTurn.contains(QStringLiteral("apple")));
+  EXPECT_FALSE(firstTurn.contains(QStringLiteral("PELICAN"))) << "the origin's later turn reached the fork";
+
+  // 5. After a relaunch the same.
+  quitFromTheMenu();
+  ASSERT_FALSE(HasFatalFailure());
+  runs = agentRuns().size();
+  ASSERT_TRUE(app_.start(desktop_));
+  openCockpit();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::optional<AgentRun> relaunched = wakeFromRow(QStringLiteral("repo-fork"), runs);
+  ASSERT_TRUE(relaunched);
+  EXPECT_EQ(relaunched->value(QStringLiteral("--resume")), own) << relaunched->arguments.join(' ').toStdString();
+  ASSERT_TRUE(readyAgent(*relaunched));
+  const QString laterTurn = submit(QStringLiteral("and now"));
+  ASSERT_FALSE(laterTurn.isEmpty()) << "the keys reached no agent";
+  EXPECT_TRUE(laterTurn.contains(QStringLiteral("what do you recall")) && laterTurn.contains(QStringLiteral("apple")));
+  EXPECT_FALSE(laterTurn.contains(QStringLiteral("PELICAN")));
 }
 
 }  // namespace

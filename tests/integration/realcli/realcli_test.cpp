@@ -17,6 +17,7 @@
 #include "decisions/held_request_watch.h"
 #include "card/agent_environment.h"
 #include "bridge/agent_launch.h"
+#include "card/fork_session_maker.h"
 #include "card/mcp_config_file.h"
 #include "catalog/cc_transcript.h"
 #include "live/session_registry.h"
@@ -96,6 +97,53 @@ TEST_F(RealAgentCli, PrintModeAllowRunsTheToolAndDenyGivesTheModelTheDenyText) {
   EXPECT_TRUE(result.value(QStringLiteral("is_error")).toBool());
   EXPECT_TRUE(resultText(result).contains(QStringLiteral("Negado via ambrel"))) << resultText(result).toStdString();
   EXPECT_TRUE(state->pending().isEmpty());
+}
+
+// A fork's own session as the cockpit makes it before the fork starts: the real agent, run once,
+// writes the new session's transcript without asking the model anything, cut where the parent
+// stood when the fork was made; resumed afterwards, it carries the conversation up to there and
+// not the parent's later turn. A point the parent no longer holds makes nothing and says the
+// parent has moved on.
+TEST_F(RealAgentCli, AForksOwnSessionIsCutWhereItWasMadeAndLeavesOutTheParentsLaterTurn) {
+  auto run = startPrint(QStringLiteral("remember the word apple"));
+  ASSERT_EQ(finish(*run), 0) << run->readAllStandardError().toStdString();
+  const QString parentPath = newestTranscript();
+  const QString parent = QFileInfo(parentPath).completeBaseName();
+  const std::optional<QString> point = CCTranscript::lastMessageId(parentPath);
+  ASSERT_TRUE(point) << "no record with an id in " << parentPath.toStdString();
+  run = startPrint(QStringLiteral("I will remember the word PELICAN"), {QStringLiteral("--resume"), parent});
+  ASSERT_EQ(finish(*run), 0) << run->readAllStandardError().toStdString();
+  ASSERT_TRUE(testenv::readFile(parentPath).contains("PELICAN")) << "the parent went on in its own session";
+
+  QMap<QString, QString> environment;
+  for (const QString& pair : this->environment()) environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
+  ForkSessionMaker::Request request{cliPath(), project, environment, parent, QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                    point, QStringLiteral("repo-fork")};
+  const qsizetype asked = standIn->requests().size();
+  QElapsedTimer clock;
+  clock.start();
+  const ForkSessionMaker::Outcome made = ForkSessionMaker::make(request);
+  report("fork session made", clock.elapsed());
+  ASSERT_TRUE(made.made) << made.failure.toStdString();
+  EXPECT_EQ(standIn->requests().size(), asked) << "the model was asked something";
+  const QByteArray own = testenv::readFile(transcriptOf(request.session));
+  EXPECT_TRUE(own.contains("apple"));
+  EXPECT_FALSE(own.contains("PELICAN"));
+
+  run = startPrint(QStringLiteral("what do you recall"), {QStringLiteral("--resume"), request.session});
+  ASSERT_EQ(finish(*run), 0) << run->readAllStandardError().toStdString();
+  const QString turn = QString::fromUtf8(QJsonDocument(standIn->turnRequests().last()).toJson(QJsonDocument::Compact));
+  EXPECT_TRUE(turn.contains(QStringLiteral("what do you recall")) && turn.contains(QStringLiteral("apple")));
+  EXPECT_FALSE(turn.contains(QStringLiteral("PELICAN"))) << "the parent's later turn reached the fork";
+
+  ForkSessionMaker::Request gone = request;
+  gone.session = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  gone.point = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const ForkSessionMaker::Outcome refused = ForkSessionMaker::make(gone);
+  EXPECT_FALSE(refused.made);
+  EXPECT_TRUE(refused.parentMovedOn);
+  EXPECT_FALSE(refused.failure.isEmpty());
+  EXPECT_TRUE(transcriptOf(gone.session).isEmpty());
 }
 
 TEST_F(RealAgentCli, StopClearsTheSessionsHeldRequest) {

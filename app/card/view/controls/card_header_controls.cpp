@@ -107,7 +107,11 @@ void CardHeaderControls::buildWindowControls(QWidget* header) {
   forkMenu_ = new CardBarMenuButton(QStringLiteral("arrow.triangle.branch"), 9, header);
   forkMenu_->setFixedSize(23, 23);
   forkMenu_->fill = [this](QMenu* menu) { forks_->fill(menu); };
-  if (linksLog_) linksLog_->watchForkButton(forkMenu_);
+  watchButton(QStringLiteral("fork"), forkMenu_);
+}
+
+void CardHeaderControls::watchButton(const QString& field, QWidget* button) {
+  if (linksLog_) linksLog_->watchButton(field, button);
 }
 
 void CardHeaderControls::connectInputs() {

@@ -63,6 +63,8 @@ class CardHeaderControls : public QObject {
   QWidget* strip() const { return strip_; }
   CardApplyButton* compactApply() const { return compactApply_; }
   CardBarMenuButton* forkMenu() const { return forkMenu_; }
+  // A button of the header whose place the card's links line tells, as `field`.
+  void watchButton(const QString& field, QWidget* button);
 
   // Shows what the card's width class and look call for now.
   void refresh(const Look& look);

@@ -29,8 +29,8 @@ bool CardLinkBadgesLog::eventFilter(QObject* watched, QEvent* event) {
 
 void CardLinkBadgesLog::schedule() { settle_->start(); }
 
-void CardLinkBadgesLog::watchForkButton(QWidget* button) {
-  fork_ = button;
+void CardLinkBadgesLog::watchButton(const QString& field, QWidget* button) {
+  buttons_.append({field, button});
   button->installEventFilter(this);
 }
 
@@ -46,7 +46,8 @@ void CardLinkBadgesLog::log() const {
   const QWidget* header = strip ? strip->parentWidget() : nullptr;
   const QWidget* name = header ? header->findChild<QWidget*>(QStringLiteral("cardName"), Qt::FindDirectChildrenOnly) : nullptr;
   if (name && name->isVisible()) fields.append({QStringLiteral("name-at"), ControlLog::centre(name)});
-  if (fork_ && fork_->isVisible()) fields.append({QStringLiteral("fork"), ControlLog::centre(fork_)});
+  for (const auto& [field, button] : buttons_)
+    if (button && button->isVisible()) fields.append({field, ControlLog::centre(button)});
   if (input_ && output_ && input_->isVisible() && output_->isVisible()) {
     fields.append({QStringLiteral("input"), ControlLog::centre(input_)});
     fields.append({QStringLiteral("output"), ControlLog::centre(output_)});

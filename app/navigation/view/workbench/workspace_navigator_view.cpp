@@ -392,6 +392,8 @@ void WorkspaceNavigatorView::logWorktreeRows() const {
       const QString key = QStringLiteral("card%1").arg(cards++);
       fields.append({key, rect});
       fields.append({key + QStringLiteral("-title"), row.title});
+      const CockpitSession* card = row.sessionId && cockpit_.registry ? cockpit_.registry->card(*row.sessionId) : nullptr;
+      if (card && card->isDeferred()) fields.append({key + QStringLiteral("-asleep"), QStringLiteral("1")});
       continue;
     }
     const bool project = row.kind == NavigatorRowKind::projectHeader;

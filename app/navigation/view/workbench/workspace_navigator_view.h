@@ -123,7 +123,8 @@ class WorkspaceNavigatorView : public QWidget {
   // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name (and
   // the count of changed files it shows, by its name and "-changed"), and
   // each project header, by "project:" and its name, and each card's row, by "card" and its index
-  // (its title in "card<N>-title"); where the workspace chip is and what it reads.
+  // (its title in "card<N>-title", and "card<N>-asleep" while the card sleeps); where the workspace
+  // chip is and what it reads.
   void logWorktreeRows() const;
   void logPanesLater();
   void tap(const NavigatorRow& row);

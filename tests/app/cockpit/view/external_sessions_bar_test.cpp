@@ -106,9 +106,10 @@ TEST_F(ExternalSessionsBarTest, AppearsWithTheFirstOutsideSessionAndForksIt) {
   ASSERT_EQ(store->registry().sessions().size(), 1);
   CockpitSession* fork = store->registry().sessions().first();
   ASSERT_TRUE(waitForAgent(*fork));
-  const QStringList args = argv(fork->terminal()->processId());
-  EXPECT_EQ(args.value(args.indexOf(QStringLiteral("--resume")) + 1), QStringLiteral("s-out"));
-  EXPECT_TRUE(args.contains(QStringLiteral("--fork-session")));
+  // It runs on a session of its own, made from the outside one.
+  const Resumed resumed = resumedBy(*fork);
+  EXPECT_FALSE(resumed.fork);
+  EXPECT_EQ(madeFrom(resumed.session).source, QStringLiteral("s-out"));
   EXPECT_TRUE(toasts.waitFor(QStringLiteral("Forked %1 into a new card").arg(EnvRedactor::redact(hostile))));
   EXPECT_EQ(outside.front()->state(), QProcess::Running) << "the outside session keeps running";
 

@@ -11,6 +11,7 @@
 #include "card/cockpit_session.h"
 #include "navigation/model/navigator_filter_logic.h"
 #include "support/test_env.h"
+#include "sleepers_hidden.h"
 
 namespace {
 
@@ -77,17 +78,15 @@ TEST_F(NavigatorFiltersTest, CardsPassTheSwitchesAndChildrenFollowTheirParent) {
     NavigatorFilters filters;
     QStringList listed;
   };
-  NavigatorFilters deferredOn;
-  deferredOn.showDeferred = true;
-  NavigatorFilters noShells;
+  NavigatorFilters noShells = sleepersHidden();
   noShells.showShells = false;
-  NavigatorFilters noExited;
+  NavigatorFilters noExited = sleepersHidden();
   noExited.showExited = false;
   const Case cases[] = {
-      {"defaults", NavigatorFilters{},
+      {"sleepers hidden", sleepersHidden(),
        {"agent", "exited", "shell", "agent-term", "agent-term-asleep", "agent-term-exited", "exited-running-child",
         "shell-term"}},
-      {"sleeping shown", deferredOn,
+      {"defaults: a card put to sleep keeps its row", NavigatorFilters{},
        {"asleep", "agent", "asleep-child", "exited", "shell", "agent-term", "agent-term-asleep", "agent-term-exited",
         "exited-running-child", "shell-term"}},
       {"no shells", noShells,
@@ -118,9 +117,10 @@ TEST_F(NavigatorFiltersTest, SleepersAloneInTheirFolderAreListedWithTheSwitchOff
   CockpitSession* exitedX = card(QStringLiteral("exited-x"), false, false, true, nullptr, x);
   CockpitSession* awakeY = card(QStringLiteral("awake-y"), false, false, false, nullptr, y);
   CockpitSession* childOfYInX = card(QStringLiteral("awake-y-term"), true, false, false, awakeY, x);
-  NavigatorFilters noShells;
+  const NavigatorFilters off = sleepersHidden();
+  NavigatorFilters noShells = off;
   noShells.showShells = false;
-  NavigatorFilters noExited;
+  NavigatorFilters noExited = off;
   noExited.showExited = false;
   struct Case {
     const char* what;
@@ -131,14 +131,14 @@ TEST_F(NavigatorFiltersTest, SleepersAloneInTheirFolderAreListedWithTheSwitchOff
   const Case cases[] = {
       {"every card asleep, as after a relaunch",
        {sleeperX, sleeperXChild, sleeperY},
-       {},
+       off,
        {"sleeper-x", "sleeper-x-term", "sleeper-y"}},
-      {"one woken: the other folder's sleeper stays", {sleeperX, sleeperY, awakeY}, {}, {"sleeper-x", "awake-y"}},
-      {"an awake card beside it hides it", {sleeperX, sleeperXChild, awakeX, sleeperY}, {}, {"awake-x", "sleeper-y"}},
-      {"the same folder through a link", {sleeperX, awakeLink}, {}, {"awake-x-link"}},
+      {"one woken: the other folder's sleeper stays", {sleeperX, sleeperY, awakeY}, off, {"sleeper-x", "awake-y"}},
+      {"an awake card beside it hides it", {sleeperX, sleeperXChild, awakeX, sleeperY}, off, {"awake-x", "sleeper-y"}},
+      {"the same folder through a link", {sleeperX, awakeLink}, off, {"awake-x-link"}},
       {"a shell hidden by its switch still counts as awake", {sleeperX, shellX}, noShells, {}},
       {"so does an exited card hidden by its switch", {sleeperX, exitedX}, noExited, {}},
-      {"a child terminal is not its folder's card", {sleeperX, awakeY, childOfYInX}, {}, {"sleeper-x", "awake-y", "awake-y-term"}},
+      {"a child terminal is not its folder's card", {sleeperX, awakeY, childOfYInX}, off, {"sleeper-x", "awake-y", "awake-y-term"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,8 +146,8 @@ TEST_F(NavigatorFiltersTest, SleepersAloneInTheirFolderAreListedWithTheSwitchOff
   }
   // The folder is the one the caller files the card under (its live folder in the app).
   const auto filedUnderX = [&x](const CockpitSession&) { return x; };
-  EXPECT_EQ(names(NavigatorFilterLogic::sessions({sleeperY, awakeX}, {}, filedUnderX)), QStringList{"awake-x"});
-  EXPECT_EQ(names(NavigatorFilterLogic::sessions({sleeperY, awakeX}, {})), (QStringList{"sleeper-y", "awake-x"}));
+  EXPECT_EQ(names(NavigatorFilterLogic::sessions({sleeperY, awakeX}, off, filedUnderX)), QStringList{"awake-x"});
+  EXPECT_EQ(names(NavigatorFilterLogic::sessions({sleeperY, awakeX}, off)), (QStringList{"sleeper-y", "awake-x"}));
 }
 
 // A card the restore brought back asleep was open when the app quit: it stays listed with the
@@ -160,18 +160,18 @@ TEST_F(NavigatorFiltersTest, CardsRestoredAsleepStayListedBesideAWokenOne) {
   CockpitSession* second = card(QStringLiteral("second"), false, false, false, nullptr, x, true);
   CockpitSession* shell = card(QStringLiteral("shell"), true, false, false, nullptr, x, true);
   const QList<CockpitSession*> all{first, second, shell};
-  EXPECT_EQ(names(NavigatorFilterLogic::sessions(all, {})), (QStringList{"first", "second", "shell"}));
+  const NavigatorFilters off = sleepersHidden();
+  EXPECT_EQ(names(NavigatorFilterLogic::sessions(all, off)), (QStringList{"first", "second", "shell"}));
   first->setDeferred(false);  // woken (its start is not what the switches read)
-  EXPECT_EQ(names(NavigatorFilterLogic::sessions(all, {})), (QStringList{"first", "second", "shell"}))
+  EXPECT_EQ(names(NavigatorFilterLogic::sessions(all, off)), (QStringList{"first", "second", "shell"}))
       << "the other sleepers stay";
-  EXPECT_TRUE(NavigatorFilterLogic::passes(*second, {}));
+  EXPECT_TRUE(NavigatorFilterLogic::passes(*second, off));
   second->setDeferred(false);
   second->deferToSleep();
-  EXPECT_EQ(names(NavigatorFilterLogic::sessions(all, {})), (QStringList{"first", "shell"}))
+  EXPECT_EQ(names(NavigatorFilterLogic::sessions(all, off)), (QStringList{"first", "shell"}))
       << "put to sleep in this run, beside an awake card";
-  NavigatorFilters sleepersShown;
-  sleepersShown.showDeferred = true;
-  EXPECT_EQ(names(NavigatorFilterLogic::sessions(all, sleepersShown)), (QStringList{"first", "second", "shell"}));
+  EXPECT_EQ(names(NavigatorFilterLogic::sessions(all, {})), (QStringList{"first", "second", "shell"}))
+      << "the switch on, as by default";
 }
 
 TEST_F(NavigatorFiltersTest, AFavouriteFindsItsCard) {
@@ -220,8 +220,7 @@ TEST_F(NavigatorFiltersTest, AFavouriteFindsItsCard) {
 TEST(NavigatorFiltersSettings, RoundTripAndUnreadableTextsGiveTheDefaults) {
   const QString file = testenv::home() + QStringLiteral("/filters.ini");
   QFile::remove(file);
-  NavigatorFilters changed;
-  changed.showDeferred = true;
+  NavigatorFilters changed = sleepersHidden();
   changed.showExited = false;
   {
     QSettings settings(file, QSettings::IniFormat);
@@ -231,7 +230,7 @@ TEST(NavigatorFiltersSettings, RoundTripAndUnreadableTextsGiveTheDefaults) {
   {
     QSettings fresh(file, QSettings::IniFormat);
     EXPECT_EQ(NavigatorFilters::fromSettings(fresh), changed);
-    EXPECT_EQ(fresh.value(NavigatorFilters::showDeferredKey).toString(), QStringLiteral("true"));
+    EXPECT_EQ(fresh.value(NavigatorFilters::showDeferredKey).toString(), QStringLiteral("false"));
     fresh.setValue(NavigatorFilters::showDeferredKey, QStringLiteral("abc"));
     fresh.setValue(NavigatorFilters::showShellsKey, QStringLiteral("1"));
     fresh.setValue(NavigatorFilters::showExitedKey, QStringLiteral("FALSE"));

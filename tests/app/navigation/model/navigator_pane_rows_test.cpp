@@ -28,6 +28,7 @@
 #include "repo_scene.h"
 #include "support/card_fixture.h"
 #include "support/test_env.h"
+#include "sleepers_hidden.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ NavigatorFilters withDeferred() {
 }
 
 NavigatorFilters withoutArchived() {
-  NavigatorFilters f;
+  NavigatorFilters f = sleepersHidden();
   f.showArchivedWorktrees = false;
   return f;
 }
@@ -126,8 +127,8 @@ const NavigatorRow* rowWithTitle(const QList<NavigatorRow>& rows, const QString&
 TEST_F(PaneRowsTest, RowsFollowTheWorkspaceTheFiltersAndTheCards) {
   const QString pid = project.id;
   // Every card the restore brought back asleep is listed, a-wt9 too beside the exited shell: the
-  // user had them open. Put to sleep in this run, a-wt9 goes behind the sleeping switch.
-  EXPECT_EQ(describe(rows(active(), NavigatorFilters{})), describe(rows(active(), withDeferred())));
+  // user had them open. Put to sleep in this run, a-wt9 goes behind the sleeping switch turned off.
+  EXPECT_EQ(describe(rows(active(), sleepersHidden())), describe(rows(active(), withDeferred())));
   CockpitSession* sleeper = named(QStringLiteral("a-wt9"));
   sleeper->setDeferred(false);  // as though woken, then put to sleep from its menu
   sleeper->deferToSleep();
@@ -160,40 +161,40 @@ TEST_F(PaneRowsTest, RowsFollowTheWorkspaceTheFiltersAndTheCards) {
     QStringList expected;
   };
   const Case cases[] = {
-      {"no workspace", std::nullopt, {}, {}},
-      {"no projects", noProjects, {}, {}},
-      {"defaults: a sleeper beside an awake card hidden with its terminal, exited and shells listed", plain, {},
-       defaultRows},
-      {"sleeping cards shown: one counts in merged, which turns pending and moves up",
+      {"no workspace", std::nullopt, sleepersHidden(), {}},
+      {"no projects", noProjects, sleepersHidden(), {}},
+      {"sleepers hidden: a sleeper beside an awake card hidden with its terminal, exited and shells listed", plain,
+       sleepersHidden(), defaultRows},
+      {"defaults, sleeping cards shown: one counts in merged, which turns pending and moves up",
        plain,
-       withDeferred(),
+       NavigatorFilters{},
        {"0 proj demo n=5", "1 wt main n=1", "2 sess a-main", "1 wt detached", "1 wt merged n=1", "2 sess a-merged",
         "1 wt wt-9 n=2", "2 shell s-exit", "2 sess a-wt9 n=1", "3 term t-wt9", "1 wt wt-10 n=1", "2 shell s-wt10",
         "1 wt gone"}},
       {"integrated worktrees hidden: merged holds its listed sleeper, so it is pending and stays", plain,
        withoutArchived(), defaultRows},
-      {"sessions collapsed by the key the workspace store keeps", wt9Collapsed, {}, [&] {
+      {"sessions collapsed by the key the workspace store keeps", wt9Collapsed, sleepersHidden(), [&] {
          QStringList l = defaultRows;
          l.removeAll(QStringLiteral("2 shell s-exit"));
          return l;
        }()},
-      {"a collapsed project", projectCollapsed, {}, {"0 proj demo n=5"}},
-      {"the project selected", projectSelected, {}, [&] {
+      {"a collapsed project", projectCollapsed, sleepersHidden(), {"0 proj demo n=5"}},
+      {"the project selected", projectSelected, sleepersHidden(), [&] {
          QStringList l = defaultRows;
          l[0] = "0 proj demo * n=5";
          return l;
        }()},
-      {"a worktree selected through a link", worktreeThroughLink, {}, [&] {
+      {"a worktree selected through a link", worktreeThroughLink, sleepersHidden(), [&] {
          QStringList l = defaultRows;
          l[6] = "1 wt wt-9 * n=1";
          return l;
        }()},
-      {"a focused card wins over the worktree", cardFocused, {}, [&] {
+      {"a focused card wins over the worktree", cardFocused, sleepersHidden(), [&] {
          QStringList l = defaultRows;
          l[9] = "2 shell s-wt10 *";
          return l;
        }()},
-      {"a worktree path of another project selects nothing", otherProject, {}, defaultRows},
+      {"a worktree path of another project selects nothing", otherProject, sleepersHidden(), defaultRows},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,7 +203,7 @@ TEST_F(PaneRowsTest, RowsFollowTheWorkspaceTheFiltersAndTheCards) {
     EXPECT_EQ(built, rows(c.workspace, c.filters)) << "the same rows on a second call";
   }
 
-  const QList<NavigatorRow> built = rows(plain, NavigatorFilters{});
+  const QList<NavigatorRow> built = rows(plain, sleepersHidden());
   const NavigatorRow& header = built[0];
   EXPECT_EQ(header.id, QStringLiteral("proj:") + pid);
   EXPECT_EQ(header.subtitle, QStringLiteral("demo"));
@@ -212,13 +213,13 @@ TEST_F(PaneRowsTest, RowsFollowTheWorkspaceTheFiltersAndTheCards) {
   // the header still counts it.
   QList<CockpitSession*> withoutMergedCard = store->registry().sessions();
   withoutMergedCard.removeAll(named(QStringLiteral("a-merged")));
-  const QList<NavigatorRow> cardless = rows(plain, NavigatorFilters{}, withoutMergedCard);
+  const QList<NavigatorRow> cardless = rows(plain, sleepersHidden(), withoutMergedCard);
   EXPECT_EQ(cardless[0].integrationSummary, QStringLiteral("4 pending \u00B7 1 merged"));
   const QList<NavigatorRow> archivedHidden = rows(plain, withoutArchived(), withoutMergedCard);
   EXPECT_EQ(archivedHidden[0].integrationSummary, cardless[0].integrationSummary);
   EXPECT_EQ(rowWithTitle(archivedHidden, QStringLiteral("merged")), nullptr);
 
-  const QList<NavigatorRow> selected = rows(worktreeThroughLink, {});
+  const QList<NavigatorRow> selected = rows(worktreeThroughLink, sleepersHidden());
   const NavigatorRow* nine = rowWithTitle(selected, QStringLiteral("wt-9"));
   ASSERT_NE(nine, nullptr);
   EXPECT_EQ(nine->id, QStringLiteral("wt:") + pid + u':' + scene.wt("wt-9")) << "the store's path, unresolved";
@@ -366,11 +367,11 @@ TEST_F(PaneRowsTest, AFavouriteWhoseCardTheRestoreBroughtBackAsleepIsKept) {
   const auto kept = [&](const NavigatorFilters& filters) {
     return NavigatorSidebarRows::keptFavorites({favourite}, store->registry(), store->live(), filters).size();
   };
-  EXPECT_EQ(kept({}), 1);
+  EXPECT_EQ(kept(sleepersHidden()), 1);
   card->setDeferred(false);
   card->deferToSleep();
-  EXPECT_EQ(kept({}), 0);
-  EXPECT_EQ(kept(withDeferred()), 1);
+  EXPECT_EQ(kept(sleepersHidden()), 0);
+  EXPECT_EQ(kept({}), 1) << "the switch on, as by default";
 }
 
 TEST(FavoriteRows, FromTheStoredPreferencesNewestFirst) {
