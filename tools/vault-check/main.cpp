@@ -164,12 +164,14 @@ int exportTo(const EnvVaultStore& store, const QString& id, const QString& path)
   return 0;
 }
 
-// The names of `vault` to decide on, one a line: those that change how programs start, marked,
-// and the keys that are no name, left out.
+// The names of `vault` to decide on, one a line: those that carry a mark, with its words, and the
+// keys that are no name, left out. A name without a mark is not checked.
 void printReview(const EnvVault& vault) {
   const EnvImportRows::Preview preview = EnvImportRows::preview(OpenedVaultRows::lines(vault), {}, {});
-  for (const EnvImportRows::Ready& line : preview.prontas)
+  for (const EnvImportRows::Ready& line : preview.prontas) {
     if (line.altersLaunch) out() << "  " << line.key << "  [changes how programs start]\n";
+    if (line.sendsElsewhere) out() << "  " << line.key << "  [sends the agent's requests elsewhere]\n";
+  }
   for (const EnvImportRows::Refused& line : preview.recusadas)
     out() << "  left out \"" << line.raw.chopped(1) << "\" (invalid name)\n";
 }

@@ -23,6 +23,10 @@ EnvImportPreviewPanel::EnvImportPreviewPanel(EnvImportPreviewModel* model, QWidg
   launchWarning_ = VaultSheetParts::label(QString(), 11, Theme::Colors::deny(), this);
   launchWarning_->setObjectName(QStringLiteral("launchWarning"));
   column->addWidget(launchWarning_);
+  unmarkedNote_ = VaultSheetParts::label(localized(QStringLiteral("Vault Import Unmarked Note")), 10,
+                                         Theme::Colors::textTertiary(), this);
+  unmarkedNote_->setObjectName(QStringLiteral("unmarkedNote"));
+  column->addWidget(unmarkedNote_);
   rows_ = new QListView(this);
   rows_->setModel(model_);
   rows_->setItemDelegate(new EnvImportRowDelegate(rows_));
@@ -43,6 +47,7 @@ void EnvImportPreviewPanel::refresh() {
   launchWarning_->setText(launchNames.isEmpty() ? QString()
                                                 : localizedFormat(QStringLiteral("Vault Import Launch Warning"),
                                                                   {OutsideText::oneLine(launchNames.join(QStringLiteral(", ")))}));
+  unmarkedNote_->setVisible(!preview.prontas.isEmpty());
   rows_->setFixedHeight(std::min(kMaxListHeight, model_->rowCount() * (EnvImportRowDelegate::kRowHeight + 2) + 2));
 }
 
