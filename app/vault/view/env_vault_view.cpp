@@ -234,7 +234,7 @@ void EnvVaultView::refreshList() {
   for (QWidget* other : QList<QWidget*>{gatewayTitle_, genericTitle_} + rows_.values())
     if (!order.contains(other)) other->hide();
   for (const EnvVault& vault : store_.vaults())
-    static_cast<VaultListRow*>(rows_.value(vault.id))->update(vault, selecionado_ == vault.id);
+    static_cast<VaultListRow*>(rows_.value(vault.id))->update(vault, selecionado_ == vault.id, store_.heldKeys(vault.id));
 }
 
 QStringList EnvVaultView::listOrder() const {
@@ -318,10 +318,15 @@ void EnvVaultView::logControls() {
   QList<std::pair<QString, QWidget*>> controls{
       {QStringLiteral("new"), new_}, {QStringLiteral("import"), editor_->importButton()}, {QStringLiteral("sync"), sync_},
       {QStringLiteral("open"), open_}};
-  for (const EnvVault& vault : store_.vaults())
+  QList<std::pair<QString, QString>> fields{{QStringLiteral("selected"), selecionado_.value_or(QStringLiteral("-"))}};
+  for (const EnvVault& vault : store_.vaults()) {
     if (QWidget* row = rows_.value(vault.id)) controls.append({QStringLiteral("row:") + vault.id, row});
-  ControlLog::whenLaidOut(window(), QStringLiteral("vault_window_shown"), controls,
-                          {{QStringLiteral("selected"), selecionado_.value_or(QStringLiteral("-"))}});
+    // The names held in each vault, and where the selected vault's Allow is.
+    if (const QStringList held = store_.heldKeys(vault.id); !held.isEmpty())
+      fields.append({QStringLiteral("held:") + vault.id, held.join(u',')});
+  }
+  if (!editor_->heldBanner()->isHidden()) controls.append({QStringLiteral("allowHeld"), editor_->allowHeldButton()});
+  ControlLog::whenLaidOut(window(), QStringLiteral("vault_window_shown"), controls, fields);
 }
 
 void EnvVaultView::disappeared() {
