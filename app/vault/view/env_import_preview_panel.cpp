@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "kit/localization_manager.h"
+#include "kit/widgets/control_log.h"
 #include "kit/text/outside_text.h"
 #include "kit/theme.h"
 #include "vault/view/env_import_preview_model.h"
@@ -62,5 +63,19 @@ DebugLog::Fields EnvImportPreviewPanel::rowFields() const {
   }
   for (const EnvImportRows::Refused& line : preview.recusadas)
     fields.append({QStringLiteral("refused:%1").arg(line.number), EnvImportRows::motivo(line.reason)});
+  return fields;
+}
+
+DebugLog::Fields EnvImportPreviewPanel::markFields() const {
+  QStringList elsewhere;
+  QStringList ticked;
+  for (const EnvImportRows::Ready& line : model_->preview().prontas) {
+    if (line.sendsElsewhere && !elsewhere.contains(line.key)) elsewhere.append(line.key);
+    if (line.ticked) ticked.append(line.key);
+  }
+  DebugLog::Fields fields{{QStringLiteral("launch"), EnvImportRows::launchAlteringKeys(model_->preview(), false).join(u',')},
+                          {QStringLiteral("elsewhere"), elsewhere.join(u',')},
+                          {QStringLiteral("ticked"), ticked.join(u',')}};
+  if (unmarkedNote_->isVisible()) fields.append({QStringLiteral("note"), ControlLog::centre(unmarkedNote_)});
   return fields;
 }

@@ -26,6 +26,9 @@ class EnvImportPreviewPanel : public QWidget {
   // Where each ready row's checkbox sits on the screen ("check:<key>") and each refused row's
   // reason ("refused:<number>"), for the debug log; only once the list is laid out.
   DebugLog::Fields rowFields() const;
+  // The names of each mark ("launch", "elsewhere"), the ticked names ("ticked") and where the
+  // note on unmarked names is ("note", when shown), for the debug log.
+  DebugLog::Fields markFields() const;
 
   QLabel* summary() const { return summary_; }
   // Hidden without a name that changes how programs start.
