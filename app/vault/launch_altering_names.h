@@ -13,7 +13,8 @@
 // marked but ticked (a gateway vault sets its base URL on purpose). A marked name of either kind
 // that arrives by vault sync reaches no card until the user allows it. Names compare as their
 // programs read them: case-sensitive, except npm's settings and proxies, which are read in any
-// case. Pure; any thread.
+// case. A function of the name alone; any thread (answers are kept behind a lock, since an import
+// asks again for every line on each keystroke).
 #pragma once
 
 #include <QString>
