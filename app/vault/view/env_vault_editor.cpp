@@ -28,6 +28,7 @@
 #include "vault/view/env_export_sheet.h"
 #include "vault/view/env_var_row.h"
 #include "vault/view/launch_names_question.h"
+#include "vault/view/vault_sheet_parts.h"
 #include "kit/widgets/confirmation_sheet.h"
 #include "vault/view/templates/template_panel.h"
 #include "vault/view/templates/template_panels.h"
@@ -189,17 +190,9 @@ QWidget* EnvVaultEditor::buildEditor() {
 
 // A tinted box naming the held names, with the button that allows them.
 QWidget* EnvVaultEditor::buildHeldBanner(QWidget* page) {
-  heldBanner_ = new QWidget(page);
+  QHBoxLayout* row = nullptr;
+  heldBanner_ = VaultSheetParts::warningBox(page, 8, &row);
   heldBanner_->setObjectName(QStringLiteral("heldBanner"));
-  heldBanner_->setAutoFillBackground(true);
-  QPalette palette = heldBanner_->palette();
-  QColor tint = Theme::Colors::deny();
-  tint.setAlphaF(0.12);
-  palette.setColor(QPalette::Window, tint);
-  heldBanner_->setPalette(palette);
-  auto* row = new QHBoxLayout(heldBanner_);
-  row->setContentsMargins(10, 8, 10, 8);
-  row->setSpacing(8);
   heldText_ = editorLabel(QString(), heldBanner_);
   row->addWidget(heldText_, 1);
   allowHeld_ = new QPushButton(localized(QStringLiteral("Vault Held Allow")), heldBanner_);

@@ -28,6 +28,7 @@
 #include "vault/view/env_vault_open_sheet.h"
 #include "vault/view/vault_file_chooser.h"
 #include "vault/view/vault_list_row.h"
+#include "vault/view/vault_sheet_parts.h"
 #include "vault/view/vault_sync_button.h"
 #include "gateways/cloud_setup_intent.h"
 #include "gateways/gateway_setup_intent.h"
@@ -103,16 +104,8 @@ EnvVaultView::EnvVaultView(EnvVaultStore& store, DeviceOwnerAuth& auth, VaultFil
 EnvVaultView::~EnvVaultView() = default;
 
 QWidget* EnvVaultView::buildBanner() {
-  banner_ = new QWidget(this);
-  banner_->setAutoFillBackground(true);
-  QPalette palette = banner_->palette();
-  QColor tint = Theme::Colors::deny();
-  tint.setAlphaF(0.12);
-  palette.setColor(QPalette::Window, tint);
-  banner_->setPalette(palette);
-  auto* row = new QHBoxLayout(banner_);
-  row->setContentsMargins(12, 12, 12, 12);
-  row->setSpacing(8);
+  QHBoxLayout* row = nullptr;
+  banner_ = VaultSheetParts::warningBox(this, 12, &row);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addWidget(viewLabel(localized(QStringLiteral("Vault Locked Title")), banner_));

@@ -184,6 +184,23 @@ QString VaultDesktopTest::openFile(const QString& window, const QString& path) {
   return {};
 }
 
+QString VaultDesktopTest::typePassphrase(const QString& sheet, const QString& passphrase) {
+  const qsizetype reviews = count(QStringLiteral("vault_open_review"));
+  clickAt(debuglog::field(sheet, QStringLiteral("passphrase")));
+  desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "20", passphrase});
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+  return nextEvent(QStringLiteral("vault_open_review"), reviews);
+}
+
+QString VaultDesktopTest::startAndReview(const QString& file, const QString& passphrase) {
+  startApp();
+  const QString window = openVaultWindow();
+  const QString sheet = window.isEmpty() ? QString() : openFile(window, file);
+  const QString review = sheet.isEmpty() ? QString() : typePassphrase(sheet, passphrase);
+  if (review.isEmpty()) ADD_FAILURE() << desktop_.describe().toStdString();
+  return review;
+}
+
 QString VaultDesktopTest::typeIntoImport(const QStringList& lines) {
   const qsizetype sheets = count(QStringLiteral("env_import_shown"));
   const qsizetype previews = count(QStringLiteral("env_import_preview"));

@@ -62,6 +62,12 @@ class VaultDesktopTest : public ::testing::Test {
   // The open button of the vault window `window`, then `path` typed into the file dialog; the
   // open sheet's "vault_open_shown" line, or empty.
   QString openFile(const QString& window, const QString& path);
+  // `passphrase` typed into the open sheet `sheet` and Return; the sheet's "vault_open_review"
+  // line once it shows the names to decide on, or empty.
+  QString typePassphrase(const QString& sheet, const QString& passphrase);
+  // The app started, its vault window's open button, `file` and `passphrase`: the review line,
+  // or empty (with the desktop described in a failure).
+  QString startAndReview(const QString& file, const QString& passphrase);
   // The import sheet of the selected vault with the dotenv `lines` typed into it; its
   // "env_import_preview" line once every line is ready, or empty.
   QString typeIntoImport(const QStringList& lines);

@@ -58,16 +58,7 @@ TEST_F(VaultMarkedNamesDesktop, AnOpenedFileWithPromptAndGitFolderNamesImportsOn
     shared.vars.append(EnvVar{QUuid::createUuid(), QString::fromLatin1(key), QString::fromLatin1(value), true});
   const QString file = QDir::homePath() + QStringLiteral("/families.zbvault");
   ASSERT_TRUE(testenv::writeFile(file, PlantedVaultFile::bytes(shared, QStringLiteral("pw"))));
-  startApp();
-  const QString window = openVaultWindow();
-  ASSERT_FALSE(window.isEmpty()) << desktop_.describe().toStdString();
-  const QString sheet = openFile(window, file);
-  ASSERT_FALSE(sheet.isEmpty()) << desktop_.describe().toStdString();
-  const qsizetype reviews = count(QStringLiteral("vault_open_review"));
-  clickAt(debuglog::field(sheet, QStringLiteral("passphrase")));
-  desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "20", "pw"});
-  desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
-  const QString review = nextEvent(QStringLiteral("vault_open_review"), reviews);
+  const QString review = startAndReview(file, QStringLiteral("pw"));
   ASSERT_FALSE(review.isEmpty());
   EXPECT_EQ(debuglog::field(review, QStringLiteral("launch")), QStringLiteral("GIT_COMMON_DIR,PS0"));
   EXPECT_EQ(debuglog::field(review, QStringLiteral("elsewhere")), QStringLiteral("ANTHROPIC_BASE_URL"));

@@ -31,18 +31,8 @@ class VaultOpenFileDesktop : public VaultDesktopTest {
 TEST_F(VaultOpenFileDesktop, ASharedFileShowsItsMarkedNamesAndAsksBeforeImportingOne) {
   const QString file = QDir::homePath() + QStringLiteral("/shared.zbvault");
   ASSERT_TRUE(testenv::writeFile(file, PlantedVaultFile::bytes(PlantedVaultFile::sharedVault(), QStringLiteral("pw"))));
-  startApp();
-  const QString window = openVaultWindow();
-  ASSERT_FALSE(window.isEmpty()) << desktop_.describe().toStdString();
-  const QString sheet = openFile(window, file);
-  ASSERT_FALSE(sheet.isEmpty()) << desktop_.describe().toStdString();
-
-  const qsizetype reviews = count(QStringLiteral("vault_open_review"));
-  clickAt(debuglog::field(sheet, QStringLiteral("passphrase")));
-  desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "20", "pw"});
-  desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
-  const QString review = nextEvent(QStringLiteral("vault_open_review"), reviews);
-  ASSERT_FALSE(review.isEmpty()) << debuglog::events(QStringLiteral("vault_imported")).join('\n').toStdString();
+  const QString review = startAndReview(file, QStringLiteral("pw"));
+  ASSERT_FALSE(review.isEmpty());
   EXPECT_EQ(debuglog::field(review, QStringLiteral("launch")), QStringLiteral("LD_PRELOAD,BASH_ENV"));
   EXPECT_FALSE(debuglog::field(review, QStringLiteral("warning")).isEmpty()) << "the warning naming them is on screen";
   EXPECT_EQ(debuglog::field(review, QStringLiteral("prontas")), QStringLiteral("3"));

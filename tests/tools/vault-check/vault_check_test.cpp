@@ -31,6 +31,15 @@ class VaultCheckTest : public RealSecretServiceTest {
     return first.startsWith("created ") ? QString::fromUtf8(first.mid(8)) : QString();
   }
 
+  // The keys of every vault of the store, in order.
+  static QStringList storedKeys() {
+    const EnvVaultStore store;
+    QStringList keys;
+    for (const EnvVault& vault : store.vaults())
+      for (const EnvVar& var : vault.vars) keys << var.key;
+    return keys;
+  }
+
   static std::optional<QString> valueOf(const QString& key) {
     const EnvVaultStore store;
     for (const EnvVault& vault : store.vaults())
@@ -177,11 +186,7 @@ TEST_F(VaultCheckTest, OpenRefusesNamesThatChangeHowProgramsStartUnlessAskedFor)
     EXPECT_TRUE(run.out.contains("  BASH_ENV  [changes how programs start]\n")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("  left out \"\" (invalid name)\n")) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains("  API_KEY  [")) << "a plain name is not marked";
-    const EnvVaultStore store;
-    QStringList keys;
-    for (const EnvVault& vault : store.vaults())
-      for (const EnvVar& var : vault.vars) keys << var.key;
-    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(storedKeys(), c.keys);
   }
 }
 
@@ -213,11 +218,7 @@ TEST_F(VaultCheckTest, OpenNamesABaseURLAndRefusesAPromptString) {
     EXPECT_EQ(run.out.contains("  PS0  [changes how programs start]\n"), c.withPrompt) << run.out.toStdString();
     EXPECT_EQ(run.out.contains("refused: PS0 change how programs start"), c.withPrompt) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains("  ANTHROPIC_AUTH_TOKEN  [")) << "a key only holds data";
-    const EnvVaultStore store;
-    QStringList keys;
-    for (const EnvVault& stored : store.vaults())
-      for (const EnvVar& var : stored.vars) keys << var.key;
-    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(storedKeys(), c.keys);
   }
 }
 
