@@ -1,5 +1,7 @@
 #include "vault/synced_name_hold.h"
 
+#include <algorithm>
+
 #include "vault/launch_altering_names.h"
 #include "vault/vault_text.h"
 
@@ -33,7 +35,13 @@ Held arriving(const EnvVault& arriving, const std::optional<EnvVault>& here, con
 EnvVault released(const EnvVault& vault, const Held& held) {
   if (held.isEmpty()) return vault;
   EnvVault result = vault;
-  result.vars.removeIf([&](const EnvVar& var) { return stillHeld(var, held); });
+  // A held endpoint or proxy holds the whole vault: its tokens belong with the endpoint it names,
+  // and without it they would go to the default one.
+  const bool endpointHeld = std::any_of(vault.vars.cbegin(), vault.vars.cend(), [&](const EnvVar& var) {
+    return stillHeld(var, held) && LaunchAlteringNames::markOf(var.key) == LaunchAlteringNames::Mark::sendsElsewhere;
+  });
+  if (endpointHeld) result.vars.clear();
+  else result.vars.removeIf([&](const EnvVar& var) { return stillHeld(var, held); });
   return result;
 }
 

@@ -25,7 +25,9 @@ using HeldByVault = QMap<QString, Held>;
 // machine has of it (`here`, none for a vault new here) and the holds it had: every variable
 // with a marked name, but those `here` holds, unheld, with the same name and value.
 Held arriving(const EnvVault& arriving, const std::optional<EnvVault>& here, const Held& heldHere);
-// `vault` without the held variables whose name still carries a mark: what cards receive.
+// `vault` without the held variables whose name still carries a mark: what cards receive. While a
+// held name sends the agent's requests elsewhere (a gateway's base URL, a proxy), none of the
+// vault's variables reach a card, so that its tokens never go to another endpoint than its own.
 EnvVault released(const EnvVault& vault, const Held& held);
 // The names of those variables, each once, in the vault's order.
 QStringList heldKeys(const EnvVault& vault, const Held& held);

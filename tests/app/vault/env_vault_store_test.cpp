@@ -282,11 +282,11 @@ TEST_F(EnvVaultStoreTest, HeldVariablesReachNoCardUntilAllowed) {
   };
   EXPECT_EQ(store.vault("team")->vars.size(), 4) << "the window still shows them";
   EXPECT_EQ(store.heldKeys("team"), (QStringList{"LD_PRELOAD", "PS0", "ANTHROPIC_BASE_URL"}));
-  EXPECT_EQ(cardKeys(store), QStringList{"PLAIN"});
+  EXPECT_EQ(cardKeys(store), QStringList()) << "a held endpoint holds the whole vault";
   {
     const EnvVaultStore reader;
     EXPECT_EQ(reader.heldKeys("team"), store.heldKeys("team")) << "sealed with the vaults";
-    EXPECT_EQ(cardKeys(reader), QStringList{"PLAIN"});
+    EXPECT_EQ(cardKeys(reader), QStringList());
   }
 
   store.setValue("/usr/lib/mine.so", preload, "team");

@@ -61,4 +61,17 @@ TEST(SyncedNameHoldTest, WhatCardsReceiveAndTheNamesShown) {
   EXPECT_EQ(SyncedNameHold::within(here, held), SyncedNameHold::Held{twice});
 }
 
+// A gateway vault whose base URL is held gives cards nothing: its token would otherwise reach the
+// agent without the endpoint it was made for, and go to the default one. Allowed, all of it passes.
+TEST(SyncedNameHoldTest, AHeldEndpointHoldsTheWholeVault) {
+  EnvVault gateway;
+  gateway.id = "gateway";
+  gateway.vars = {var(QUuid::createUuid(), "ANTHROPIC_BASE_URL", "https://gateway.example"),
+                  var(QUuid::createUuid(), "ANTHROPIC_AUTH_TOKEN", "sk-secret"), var(QUuid::createUuid(), "NOTE", "x")};
+  const SyncedNameHold::Held held = SyncedNameHold::arriving(gateway, std::nullopt, {});
+  ASSERT_EQ(SyncedNameHold::heldKeys(gateway, held), QStringList{"ANTHROPIC_BASE_URL"});
+  EXPECT_TRUE(SyncedNameHold::released(gateway, held).vars.isEmpty());
+  EXPECT_EQ(SyncedNameHold::released(gateway, {}).vars.size(), 3);
+}
+
 }  // namespace

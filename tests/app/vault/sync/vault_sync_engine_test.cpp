@@ -192,7 +192,8 @@ QStringList cardKeys(const Machine& machine, const QStringList& ids) {
 
 // A pass that brings names that change how programs start or send the agent's requests elsewhere
 // keeps them from cards until this machine's user allows them, in the vault they came into; the
-// plain names it brings arrive at once. The holds outlive a restart; an allowed name stays allowed
+// plain names it brings arrive at once, unless a held name sends the requests elsewhere, which
+// holds the whole vault. The holds outlive a restart; an allowed name stays allowed
 // while its value stays and comes held again with another; a vault new here holds its marked
 // names; a collision keeps the folder's marked name held in whichever copy holds it.
 TEST_F(VaultSyncEngineTest, MarkedNamesFromTheFolderReachNoCardUntilAllowed) {
@@ -206,7 +207,7 @@ TEST_F(VaultSyncEngineTest, MarkedNamesFromTheFolderReachNoCardUntilAllowed) {
   ASSERT_TRUE(a.sync());
   ASSERT_TRUE(b.sync());
   EXPECT_EQ(b.store->heldKeys(id), (QStringList{"LD_PRELOAD", "PS0", "ANTHROPIC_BASE_URL"}));
-  EXPECT_EQ(cardKeys(b, {id}), (QStringList{"API_TOKEN", "REGION"}));
+  EXPECT_EQ(cardKeys(b, {id}), QStringList()) << "a held endpoint holds the vault's token with it";
   EXPECT_EQ(b.store->vault(id)->vars.size(), 5) << "the window shows them";
   EXPECT_TRUE(a.store->heldKeys(id).isEmpty()) << "what A's user wrote is A's own";
   b.start();
