@@ -85,8 +85,9 @@ CardVaultResolution CardVaultResolution::resolve(const UserStores& stores, const
   resolution.groupMatch = groupMatchOf(stores.groups, cwd, groupId, &resolution.groupVaultIds);
   const EnvVaultStore& store = stores.vaults;
 
-  const Levels found{store.globalVaults(), store.vaults(resolution.projectVaultIds),
-                     store.vaults(resolution.groupVaultIds), store.vaults(sessionVaultIds)};
+  // Variables held back since they came by vault sync reach no card until the user allows them.
+  const Levels found{store.forCards(store.globalVaults()), store.forCards(store.vaults(resolution.projectVaultIds)),
+                     store.forCards(store.vaults(resolution.groupVaultIds)), store.forCards(store.vaults(sessionVaultIds))};
   for (const EnvVault& vault : found.concatenated())
     if (vault.isGatewayKind()) resolution.gatewayVaults.append(vault);
 

@@ -26,7 +26,8 @@ struct CardVaultResolution {
   QList<EnvVault> gatewayLosers;
 
   // The vaults of the user's stores that apply to a card in `cwd` (its launch group, its own vault ids, its
-  // model choice and the base URL that choice was made under), merged into its environment.
+  // model choice and the base URL that choice was made under), merged into its environment;
+  // variables the vault store holds back (EnvVaultStore::forCards) take no part.
   static CardVaultResolution resolve(const UserStores& stores, const QString& cwd,
                                      const std::optional<QString>& groupId, const QStringList& sessionVaultIds,
                                      const ModelChoice& modelChoice,

@@ -4,8 +4,10 @@
 
 namespace EnvImportRows {
 
-bool Ticks::ticked(int record, const QString& key) const {
-  return LaunchAlteringNames::contains(key) ? marcadas.contains(record) : !desmarcadas.contains(record);
+bool Ticks::ticked(int record, const QString& key) const { return tickedAs(record, LaunchAlteringNames::contains(key)); }
+
+bool Ticks::tickedAs(int record, bool startsUnticked) const {
+  return startsUnticked ? marcadas.contains(record) : !desmarcadas.contains(record);
 }
 
 Preview preview(const QList<EnvDotenvParser::Line>& lines, const Ticks& ticks, const QSet<QString>& existentes) {
@@ -15,10 +17,11 @@ Preview preview(const QList<EnvDotenvParser::Line>& lines, const Ticks& ticks, c
   for (int record = 0; record < lines.size(); ++record) {
     const EnvDotenvParser::Line& line = lines[record];
     if (const auto* entry = std::get_if<EnvDotenvParser::Entry>(&line.outcome)) {
-      const bool altersLaunch = LaunchAlteringNames::contains(entry->key);
-      const bool ticked = ticks.ticked(record, entry->key);
-      result.prontas.append({record, line.number, entry->key, entry->looksLikeExpansion,
-                             existentes.contains(entry->key), altersLaunch, ticked});
+      const LaunchAlteringNames::Mark mark = LaunchAlteringNames::markOf(entry->key);
+      const bool altersLaunch = mark == LaunchAlteringNames::Mark::changesStart;
+      const bool ticked = ticks.tickedAs(record, altersLaunch);
+      result.prontas.append({record, line.number, entry->key, entry->looksLikeExpansion, existentes.contains(entry->key),
+                             altersLaunch, mark == LaunchAlteringNames::Mark::sendsElsewhere, ticked});
       if (ticked) ++result.chosen;
     } else if (const auto* failure = std::get_if<EnvDotenvParser::Failure>(&line.outcome)) {
       result.recusadas.append({record, line.number, line.raw, failure->kind});

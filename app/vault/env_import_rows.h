@@ -21,6 +21,7 @@ struct Ready {
   bool looksLikeExpansion = false;
   bool exists = false;  // the vault holds a variable of this key
   bool altersLaunch = false;  // the name changes how programs start (LaunchAlteringNames)
+  bool sendsElsewhere = false;  // the name sends the agent's requests elsewhere (ticked all the same)
   bool ticked = true;
   bool operator==(const Ready&) const = default;
 };
@@ -48,6 +49,8 @@ struct Ticks {
   Ticks() = default;
   Ticks(QSet<int> unticked) : desmarcadas(std::move(unticked)) {}
   bool ticked(int record, const QString& key) const;
+  // The same for a record whose name is known to start unticked or not.
+  bool tickedAs(int record, bool startsUnticked) const;
 };
 
 // The preview of `lines`, ticked as `ticks` says, with `existentes` as the vault's keys.

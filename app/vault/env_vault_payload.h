@@ -1,5 +1,7 @@
 // The plain text sealed in the vault file: {"vaults":[…]} with every vault in the store's order,
-// as compact JSON. Reading is all or nothing: one bad member anywhere refuses the whole payload.
+// as compact JSON, and, when any variable is held back from cards, "held": {vault id: [variable
+// ids]} (SyncedNameHold; a reader that does not know it ignores it). Reading is all or nothing:
+// one bad member anywhere refuses the whole payload.
 #pragma once
 
 #include <QByteArray>
@@ -10,12 +12,21 @@
 #include <optional>
 
 #include "vault/env_vault.h"
+#include "vault/synced_name_hold.h"
 
 namespace EnvVaultPayload {
 
-QByteArray encode(const QList<EnvVault>& vaults);
+struct Contents {
+  QList<EnvVault> vaults;
+  SyncedNameHold::HeldByVault held;
+};
+
+QByteArray encode(const QList<EnvVault>& vaults, const SyncedNameHold::HeldByVault& held = {});
 // `now` stands in for dates a vault does not carry.
 std::optional<QList<EnvVault>> decode(const QByteArray& json, const QDateTime& now);
+// The vaults and the holds; a "held" member that is not an object of arrays of variable ids
+// refuses the payload, so that a damaged hold never lets a held name through.
+std::optional<Contents> decodeContents(const QByteArray& json, const QDateTime& now);
 
 // Dates exactly as "yyyy-MM-ddTHH:mm:ssZ", in UTC, without fractions.
 QString dateText(const QDateTime& time);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QSet>
 
 #include "groups/work_group_store.h"
@@ -95,6 +96,34 @@ QList<EnvVault> EnvVaultStore::globalVaults() const {
   return global;
 }
 
+SyncedNameHold::Held EnvVaultStore::held(const QString& id) const { return held_.value(VaultText::canonical(id)); }
+
+QStringList EnvVaultStore::heldKeys(const QString& id) const {
+  const std::optional<EnvVault> found = vault(id);
+  return found ? SyncedNameHold::heldKeys(*found, held(id)) : QStringList();
+}
+
+QList<EnvVault> EnvVaultStore::forCards(const QList<EnvVault>& vaults) const {
+  QList<EnvVault> released;
+  released.reserve(vaults.size());
+  for (const EnvVault& candidate : vaults) released.append(SyncedNameHold::released(candidate, held(candidate.id)));
+  return released;
+}
+
+SyncedNameHold::HeldByVault EnvVaultStore::currentHolds() const {
+  SyncedNameHold::HeldByVault kept;
+  for (const EnvVault& stored : vaults_) {
+    const SyncedNameHold::Held ids = SyncedNameHold::within(stored, held(stored.id));
+    if (!ids.isEmpty()) kept.insert(VaultText::canonical(stored.id), ids);
+  }
+  return kept;
+}
+
+void EnvVaultStore::allowHeld(const QString& id) {
+  change([&] { return held_.remove(VaultText::canonical(id)) > 0; });
+  DebugLog::event(QStringLiteral("vault_held_allowed"), {{QStringLiteral("id"), id}});
+}
+
 void EnvVaultStore::setState(const State& state) {
   if (state == state_) return;
   state_ = state;
@@ -137,13 +166,14 @@ void EnvVaultStore::load() {
     lock(*opened.failure, !opened.keyMissing);
     return;
   }
-  const auto decoded = EnvVaultPayload::decode(opened.plaintext, now());
+  const auto decoded = EnvVaultPayload::decodeContents(opened.plaintext, now());
   if (!decoded) {
     lock(Failure::unreadableEnvelope(), false);
     return;
   }
-  const bool same = *decoded == vaults_;
-  vaults_ = *decoded;
+  const bool same = decoded->vaults == vaults_ && decoded->held == held_;
+  vaults_ = decoded->vaults;
+  held_ = decoded->held;
   setState(State::ready());
   publishSecrets();
   if (!same) Q_EMIT changed();
@@ -176,7 +206,8 @@ void EnvVaultStore::writeSealed() {
     DebugLog::event(QStringLiteral("vault_save_refused"));
     return;
   }
-  const EnvVaultCrypto::Sealed sealed = EnvVaultCrypto::sealFile(EnvVaultPayload::encode(vaults_));
+  held_ = currentHolds();
+  const EnvVaultCrypto::Sealed sealed = EnvVaultCrypto::sealFile(EnvVaultPayload::encode(vaults_, held_));
   if (sealed.failure) {
     lock(*sealed.failure, true);
     return;
@@ -221,13 +252,14 @@ EnvVault EnvVaultStore::newVault(const QString& name, VaultKind kind) const {
 void EnvVaultStore::deleteVault(const QString& id) {
   change([&] {
     vaults_.removeIf([&](const EnvVault& stored) { return VaultText::same(stored.id, id); });
+    held_.remove(VaultText::canonical(id));
     return true;
   });
   DebugLog::event(QStringLiteral("vault_deleted"), {{QStringLiteral("id"), id}});
   Q_EMIT vaultDeleted(id);
 }
 
-EnvVault EnvVaultStore::importVault(const EnvVault& incoming) {
+EnvVault EnvVaultStore::importVault(const EnvVault& incoming, const SyncedNameHold::Held& held) {
   EnvVault stored;
   change([&] {
     stored = incoming;
@@ -237,6 +269,7 @@ EnvVault EnvVaultStore::importVault(const EnvVault& incoming) {
       stored.updatedAt = now();
     }
     vaults_.append(stored);
+    setHolds(stored.id, held);
     return true;
   });
   DebugLog::event(QStringLiteral("vault_imported"),
@@ -244,14 +277,20 @@ EnvVault EnvVaultStore::importVault(const EnvVault& incoming) {
   return stored;
 }
 
-void EnvVaultStore::applySynced(const EnvVault& incoming) {
+void EnvVaultStore::applySynced(const EnvVault& incoming, const SyncedNameHold::Held& held) {
   change([&] {
     const auto found = std::find_if(vaults_.begin(), vaults_.end(),
                                     [&](const EnvVault& stored) { return VaultText::same(stored.id, incoming.id); });
     if (found != vaults_.end()) *found = incoming;
     else vaults_.append(incoming);
+    setHolds(incoming.id, held);
     return true;
   });
+}
+
+void EnvVaultStore::setHolds(const QString& id, const SyncedNameHold::Held& held) {
+  if (held.isEmpty()) held_.remove(VaultText::canonical(id));
+  else held_.insert(VaultText::canonical(id), held);
 }
 
 void EnvVaultStore::mutate(const QString& id, const std::function<void(EnvVault&)>& edit) {
@@ -259,10 +298,23 @@ void EnvVaultStore::mutate(const QString& id, const std::function<void(EnvVault&
     const auto found = std::find_if(vaults_.begin(), vaults_.end(),
                                     [&](const EnvVault& stored) { return VaultText::same(stored.id, id); });
     if (found == vaults_.end()) return false;
+    const EnvVault before = *found;
     edit(*found);
     found->updatedAt = now();
+    unholdWritten(before, *found);
     return true;
   });
+}
+
+// A variable whose value an edit wrote is the user's own: it is no longer held.
+void EnvVaultStore::unholdWritten(const EnvVault& before, const EnvVault& after) {
+  const auto holds = held_.find(VaultText::canonical(after.id));
+  if (holds == held_.end()) return;
+  QHash<QUuid, QString> valuesBefore;
+  for (const EnvVar& var : before.vars) valuesBefore.insert(var.id, var.value);
+  for (const EnvVar& var : after.vars)
+    if (holds->contains(var.id) && valuesBefore.value(var.id) != var.value) holds->remove(var.id);
+  if (holds->isEmpty()) held_.erase(holds);
 }
 
 void EnvVaultStore::setGlobal(bool flag, const QString& id) {

@@ -21,6 +21,7 @@
 
 #include "vault/env_vault.h"
 #include "vault/env_vault_crypto.h"
+#include "vault/synced_name_hold.h"
 #include "kit/file_stamp.h"
 
 class EnvVaultStore : public QObject {
@@ -56,6 +57,16 @@ class EnvVaultStore : public QObject {
   QList<EnvVault> vaults(const QStringList& ids) const;
   QList<EnvVault> globalVaults() const;
 
+  // The variables of vault `id` that came by sync with a marked name and that no card receives
+  // until the user allows them (SyncedNameHold); their names, each once, in the vault's order.
+  SyncedNameHold::Held held(const QString& id) const;
+  QStringList heldKeys(const QString& id) const;
+  // `vaults` as cards receive them: without their held variables.
+  QList<EnvVault> forCards(const QList<EnvVault>& vaults) const;
+  // The user allows every held variable of vault `id`: cards receive them from now on. The vault
+  // itself does not change (nothing to sync).
+  void allowHeld(const QString& id);
+
   void load();
   // Asks the keychain for the master key without making one. A keychain that cannot be reached
   // (no Secret Service) locks the store now, so the vault window says so when it opens instead of
@@ -67,12 +78,14 @@ class EnvVaultStore : public QObject {
 
   EnvVault create(const QString& name, VaultKind kind);
   void deleteVault(const QString& id);
-  // Keeps the vault as it is when its id is free; else a copy with a new id, not global.
-  EnvVault importVault(const EnvVault& vault);
-  // Replaces the vault of the same id whole, or adds it.
-  void applySynced(const EnvVault& vault);
+  // Keeps the vault as it is when its id is free; else a copy with a new id, not global. `held`:
+  // its variables no card receives until allowed (a conflict copy vault sync keeps).
+  EnvVault importVault(const EnvVault& vault, const SyncedNameHold::Held& held = {});
+  // Replaces the vault of the same id whole, or adds it, with `held` as its holds.
+  void applySynced(const EnvVault& vault, const SyncedNameHold::Held& held = {});
 
-  // Edits of one vault: an id that names no vault changes nothing and saves nothing.
+  // Edits of one vault: an id that names no vault changes nothing and saves nothing. A value
+  // written by an edit is the user's own: its variable is no longer held.
   void setGlobal(bool flag, const QString& id);
   void setColor(const std::optional<QString>& hex, const QString& id);
   void rename(const QString& id, const QString& name);
@@ -95,9 +108,13 @@ class EnvVaultStore : public QObject {
 
  private:
   void setState(const State& state);
+  // The holds of the vaults in memory, without those of vaults or variables that are gone.
+  SyncedNameHold::HeldByVault currentHolds() const;
   void lock(const EnvVaultCrypto::Failure& failure, bool withEvent);
   void publishSecrets() const;
   void mutate(const QString& id, const std::function<void(EnvVault&)>& edit);
+  void setHolds(const QString& id, const SyncedNameHold::Held& held);
+  void unholdWritten(const EnvVault& before, const EnvVault& after);
   // Under the lock: reloads a file another writer replaced, runs `apply` (false: nothing changed)
   // and writes the result.
   void change(const std::function<bool()>& apply);
@@ -107,6 +124,7 @@ class EnvVaultStore : public QObject {
 
   State state_;
   QList<EnvVault> vaults_;
+  SyncedNameHold::HeldByVault held_;  // by canonical vault id
   QString path_;     // the vault file, fixed when the store is made
   FileStamp stamp_;  // the file as this store last read or wrote it
 };

@@ -20,7 +20,7 @@ QList<EnvDotenvParser::Line> lines(const EnvVault& vault) {
 
 bool needsReview(const EnvVault& vault) {
   for (const EnvVar& var : vault.vars)
-    if (!EnvResolver::isValidName(var.key) || LaunchAlteringNames::contains(var.key)) return true;
+    if (!EnvResolver::isValidName(var.key) || LaunchAlteringNames::marked(var.key)) return true;
   return false;
 }
 

@@ -16,8 +16,9 @@ namespace OpenedVaultRows {
 // One record per variable of `vault`, numbered from 1; values are never flagged as expansions,
 // since a vault's values are taken as they stand.
 QList<EnvDotenvParser::Line> lines(const EnvVault& vault);
-// Whether the vault brings a name to decide on before it joins the store: one that changes how
-// programs start, or a key that is no usable name.
+// Whether the vault brings a name to decide on before it joins the store: one that carries a mark
+// (it changes how programs start or sends the agent's requests elsewhere), or a key that is no
+// usable name.
 bool needsReview(const EnvVault& vault);
 // `vault` with only the variables of the ticked records, in their order.
 EnvVault chosen(const EnvVault& vault, const EnvImportRows::Ticks& ticks);

@@ -8,9 +8,12 @@
 //   vault-check [--file PATH] open FILE [--with-launch-names]
 //                                                   (passphrase on stdin; imported as not global; a
 //                                                   vault bringing names that change how programs
-//                                                   start is refused without the flag; keys that are
-//                                                   no name are left out)
+//                                                   start is refused without the flag; names that
+//                                                   send the agent's requests elsewhere are named
+//                                                   and imported; keys that are no name are left out)
 // Without --file the store is ~/.ambrel/vaults.enc.json under the master key in the keyring.
+// `list` marks "[held]" a variable that came by vault sync and reaches no card until the user
+// allows it in the vault window; `resolve` leaves it out, as cards do.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
@@ -88,8 +91,10 @@ void printVaults(const EnvVaultStore& store) {
   for (const EnvVault& vault : store.vaults()) {
     out() << vault.id << "  \"" << vault.name << "\"  " << (vault.kind ? VaultKinds::textForm(*vault.kind) : "-")
           << (vault.isGlobal ? "  [global]" : "") << "  #" << vault.colorHex.value_or("-") << "\n";
+    const QStringList held = store.heldKeys(vault.id);
     for (const EnvVar& var : vault.vars)
-      out() << "  " << var.key << "=" << EnvRedactor::mask() << (var.isEnabled ? "" : "  [off]") << "\n";
+      out() << "  " << var.key << "=" << EnvRedactor::mask() << (var.isEnabled ? "" : "  [off]")
+            << (held.contains(var.key) ? "  [held]" : "") << "\n";
   }
 }
 
@@ -164,12 +169,14 @@ int exportTo(const EnvVaultStore& store, const QString& id, const QString& path)
   return 0;
 }
 
-// The names of `vault` to decide on, one a line: those that change how programs start, marked,
-// and the keys that are no name, left out.
+// The names of `vault` to decide on, one a line: those that carry a mark, with its words, and the
+// keys that are no name, left out. A name without a mark is not checked.
 void printReview(const EnvVault& vault) {
   const EnvImportRows::Preview preview = EnvImportRows::preview(OpenedVaultRows::lines(vault), {}, {});
-  for (const EnvImportRows::Ready& line : preview.prontas)
+  for (const EnvImportRows::Ready& line : preview.prontas) {
     if (line.altersLaunch) out() << "  " << line.key << "  [changes how programs start]\n";
+    if (line.sendsElsewhere) out() << "  " << line.key << "  [sends the agent's requests elsewhere]\n";
+  }
   for (const EnvImportRows::Refused& line : preview.recusadas)
     out() << "  left out \"" << line.raw.chopped(1) << "\" (invalid name)\n";
 }

@@ -1,7 +1,8 @@
 // The one vault-sync engine of the app. It keeps the book (on or off, the device id, what both
 // sides last agreed on, the known deletions), keeps the code in the keychain, switches sync on by
 // creating a sync folder or joining one, switches it off, forgets everything, and while sync is
-// on runs a pass 3 s after the vaults last changed and every 300 s. Main thread; the pass reads
+// on runs a pass 3 s after the vaults last changed and every 300 s. A pass holds back from cards
+// every variable it brings with a marked name (SyncedNameHold). Main thread; the pass reads
 // the sync folder and derives its keys on worker threads (status `syncing` covers the wait), and
 // applies and writes on the main thread.
 #pragma once
@@ -21,6 +22,7 @@
 #include "vault/sync/vault_sync_envelope.h"
 #include "vault/sync/vault_sync_folder.h"
 #include "vault/sync/vault_sync_plan.h"
+#include "vault/synced_name_hold.h"
 
 class EnvVaultStore;
 class Keychain;
@@ -183,6 +185,9 @@ class VaultSyncEngine : public QObject {
   static void deriveOffTheMainThread(const QString& secret, const QByteArray& salt, qint64 rounds,
                                      std::function<void(std::optional<QByteArray>)> done);
   std::optional<VaultSyncEnvelope::Keys> keysForForgetting() const;
+  // The holds a vault that came by sync brings (SyncedNameHold), and the debug event naming them.
+  SyncedNameHold::Held holdsOf(const EnvVault& arriving) const;
+  static void tellHeld(const EnvVault& stored, const SyncedNameHold::Held& held);
 
   EnvVaultStore& store_;
   Seams seams_;

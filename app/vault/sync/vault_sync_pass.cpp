@@ -10,6 +10,7 @@
 #include "vault/env_vault_store.h"
 #include "vault/sync/vault_sync_code.h"
 #include "vault/sync/vault_sync_engine.h"
+#include "vault/synced_name_hold.h"
 #include "vault/vault_text.h"
 
 namespace {
@@ -121,6 +122,18 @@ void VaultSyncEngine::deriveOffTheMainThread(const QString& secret, const QByteA
       std::move(done));
 }
 
+SyncedNameHold::Held VaultSyncEngine::holdsOf(const EnvVault& arriving) const {
+  return SyncedNameHold::arriving(arriving, store_.vault(arriving.id), store_.held(arriving.id));
+}
+
+// The names held in `stored`, for the debug log: names only, never a value.
+void VaultSyncEngine::tellHeld(const EnvVault& stored, const SyncedNameHold::Held& held) {
+  const QStringList keys = SyncedNameHold::heldKeys(stored, held);
+  if (keys.isEmpty()) return;
+  DebugLog::event(QStringLiteral("vault_sync_held"),
+                  {{QStringLiteral("id"), stored.id}, {QStringLiteral("names"), keys.join(u',')}});
+}
+
 void VaultSyncEngine::finishPass(const std::variant<QString, Error>& outcome) {
   applying_ = false;
   if (const auto* summary = std::get_if<QString>(&outcome)) {
@@ -204,14 +217,21 @@ std::variant<QString, VaultSyncEngine::Error> VaultSyncEngine::continuePass(cons
   }
 
   applying_ = true;
+  // What comes from the folder with a marked name is held back from cards until the user allows
+  // it; each hold is reckoned against this machine's version before the pass.
   for (const VaultSyncPlan::Conflict& conflict : plan.conflicts) {
     EnvVault copy = conflict.loser;
     copy.name = localizedFormat(QStringLiteral("Vault Sync Conflict Name"),
                                 {conflict.loser.name, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
     copy.isGlobal = false;
-    store_.importVault(copy);
+    const SyncedNameHold::Held held = holdsOf(conflict.loser);
+    tellHeld(store_.importVault(copy, held), held);
   }
-  for (const EnvVault& vault : plan.localUpserts) store_.applySynced(vault);
+  for (const EnvVault& vault : plan.localUpserts) {
+    const SyncedNameHold::Held held = holdsOf(vault);
+    store_.applySynced(vault, held);
+    tellHeld(vault, held);
+  }
   for (const QString& id : plan.localDeletes) store_.deleteVault(id);
   for (const EnvVault& vault : plan.remoteUploads) {
     const auto sealed = VaultSyncEnvelope::seal(vault, book_.deviceId, keys);

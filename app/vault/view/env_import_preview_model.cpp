@@ -85,8 +85,11 @@ QVariant EnvImportPreviewModel::data(const QModelIndex& index, int role) const {
       case expansionRole: return line.looksLikeExpansion;
       case conflictRole: return line.exists;
       case altersLaunchRole: return line.altersLaunch;
+      case sendsElsewhereRole: return line.sendsElsewhere;
       case Qt::ToolTipRole:
-        return line.altersLaunch ? QVariant(localized(QStringLiteral("Vault Import Launch Name Help"))) : QVariant();
+        if (line.altersLaunch) return localized(QStringLiteral("Vault Import Launch Name Help"));
+        if (line.sendsElsewhere) return localized(QStringLiteral("Vault Import Elsewhere Name Help"));
+        return {};
       default: return {};
     }
   }

@@ -23,6 +23,7 @@ class EnvImportPreviewModel : public QAbstractListModel {
     reasonRole,                     // QString: the localised reason of a refused line
     replaceRole,                    // bool: the replace switch, for the conflict colour
     altersLaunchRole,               // bool: the name changes how programs start
+    sendsElsewhereRole,             // bool: the name sends the agent's requests elsewhere
   };
 
   explicit EnvImportPreviewModel(QObject* parent = nullptr);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "kit/localization_manager.h"
+#include "kit/widgets/control_log.h"
 #include "kit/text/outside_text.h"
 #include "kit/theme.h"
 #include "vault/view/env_import_preview_model.h"
@@ -23,6 +24,10 @@ EnvImportPreviewPanel::EnvImportPreviewPanel(EnvImportPreviewModel* model, QWidg
   launchWarning_ = VaultSheetParts::label(QString(), 11, Theme::Colors::deny(), this);
   launchWarning_->setObjectName(QStringLiteral("launchWarning"));
   column->addWidget(launchWarning_);
+  unmarkedNote_ = VaultSheetParts::label(localized(QStringLiteral("Vault Import Unmarked Note")), 10,
+                                         Theme::Colors::textTertiary(), this);
+  unmarkedNote_->setObjectName(QStringLiteral("unmarkedNote"));
+  column->addWidget(unmarkedNote_);
   rows_ = new QListView(this);
   rows_->setModel(model_);
   rows_->setItemDelegate(new EnvImportRowDelegate(rows_));
@@ -43,6 +48,7 @@ void EnvImportPreviewPanel::refresh() {
   launchWarning_->setText(launchNames.isEmpty() ? QString()
                                                 : localizedFormat(QStringLiteral("Vault Import Launch Warning"),
                                                                   {OutsideText::oneLine(launchNames.join(QStringLiteral(", ")))}));
+  unmarkedNote_->setVisible(!preview.prontas.isEmpty());
   rows_->setFixedHeight(std::min(kMaxListHeight, model_->rowCount() * (EnvImportRowDelegate::kRowHeight + 2) + 2));
 }
 
@@ -57,5 +63,19 @@ DebugLog::Fields EnvImportPreviewPanel::rowFields() const {
   }
   for (const EnvImportRows::Refused& line : preview.recusadas)
     fields.append({QStringLiteral("refused:%1").arg(line.number), EnvImportRows::motivo(line.reason)});
+  return fields;
+}
+
+DebugLog::Fields EnvImportPreviewPanel::markFields() const {
+  QStringList elsewhere;
+  QStringList ticked;
+  for (const EnvImportRows::Ready& line : model_->preview().prontas) {
+    if (line.sendsElsewhere && !elsewhere.contains(line.key)) elsewhere.append(line.key);
+    if (line.ticked) ticked.append(line.key);
+  }
+  DebugLog::Fields fields{{QStringLiteral("launch"), EnvImportRows::launchAlteringKeys(model_->preview(), false).join(u',')},
+                          {QStringLiteral("elsewhere"), elsewhere.join(u',')},
+                          {QStringLiteral("ticked"), ticked.join(u',')}};
+  if (unmarkedNote_->isVisible()) fields.append({QStringLiteral("note"), ControlLog::centre(unmarkedNote_)});
   return fields;
 }

@@ -83,6 +83,8 @@ void EnvImportRowDelegate::paintReady(QPainter* painter, const QStyleOptionViewI
   }
   if (index.data(EnvImportPreviewModel::altersLaunchRole).toBool())
     label(localized(QStringLiteral("Vault Import Launch Name")), Theme::Colors::deny());
+  if (index.data(EnvImportPreviewModel::sendsElsewhereRole).toBool())
+    label(localized(QStringLiteral("Vault Import Elsewhere Name")), Theme::Colors::cancel());
   if (index.data(EnvImportPreviewModel::expansionRole).toBool())
     Symbols::paint(*painter, QStringLiteral("dollarsign.circle"), QRectF(right - 12, row.center().y() - 6, 12, 12),
                    Theme::Colors::cancel());

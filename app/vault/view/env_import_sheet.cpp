@@ -164,6 +164,7 @@ void EnvImportSheet::logPreview() {
     const EnvImportRows::Preview& preview = model_->preview();
     DebugLog::Fields fields{{QStringLiteral("prontas"), QString::number(preview.prontas.size())},
                             {QStringLiteral("recusadas"), QString::number(preview.recusadas.size())}};
+    fields.append(preview_->markFields());
     fields.append(preview_->rowFields());
     fields.append({QStringLiteral("import"), ControlLog::centre(import_)});
     DebugLog::event(QStringLiteral("env_import_preview"), fields);

@@ -17,6 +17,7 @@
 #include "gateways/open_router_vault.h"
 #include "groups/group_palette.h"
 #include "kit/localization_manager.h"
+#include "kit/text/outside_text.h"
 #include "kit/theme.h"
 #include "kit/toaster.h"
 #include "kit/widgets/secret_clipboard.h"
@@ -26,6 +27,9 @@
 #include "vault/env_vault_unlock.h"
 #include "vault/view/env_export_sheet.h"
 #include "vault/view/env_var_row.h"
+#include "vault/view/launch_names_question.h"
+#include "vault/view/vault_sheet_parts.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "vault/view/templates/template_panel.h"
 #include "vault/view/templates/template_panels.h"
 #include "vault/view/vault_delete_confirmer.h"
@@ -125,6 +129,7 @@ QWidget* EnvVaultEditor::buildEditor() {
     store_.setGlobal(on, *selecionado_);
   });
   column->addWidget(global_);
+  column->addWidget(buildHeldBanner(page));
 
   QWidget* templates = buildTemplateSection(page);
   column->addWidget(templates);
@@ -183,6 +188,41 @@ QWidget* EnvVaultEditor::buildEditor() {
   return page;
 }
 
+// A tinted box naming the held names, with the button that allows them.
+QWidget* EnvVaultEditor::buildHeldBanner(QWidget* page) {
+  QHBoxLayout* row = nullptr;
+  heldBanner_ = VaultSheetParts::warningBox(page, 8, &row);
+  heldBanner_->setObjectName(QStringLiteral("heldBanner"));
+  heldText_ = editorLabel(QString(), heldBanner_);
+  row->addWidget(heldText_, 1);
+  allowHeld_ = new QPushButton(localized(QStringLiteral("Vault Held Allow")), heldBanner_);
+  allowHeld_->setAutoDefault(false);
+  connect(allowHeld_, &QPushButton::clicked, this, &EnvVaultEditor::permitirRetidos);
+  row->addWidget(allowHeld_, 0, Qt::AlignTop);
+  heldBanner_->hide();
+  return heldBanner_;
+}
+
+void EnvVaultEditor::refreshHeld(const EnvVault& vault, bool editable) {
+  const QStringList keys = store_.heldKeys(vault.id);
+  heldBanner_->setVisible(!keys.isEmpty());
+  heldText_->setText(keys.isEmpty() ? QString()
+                                    : localizedFormat(QStringLiteral("Vault Held Body"),
+                                                      {OutsideText::oneLine(keys.join(QStringLiteral(", ")))}));
+  allowHeld_->setEnabled(editable);
+}
+
+ConfirmationSheet* EnvVaultEditor::heldQuestion() const { return heldQuestion_; }
+
+// The names held in the selected vault reach cards once the user says yes to the question.
+void EnvVaultEditor::permitirRetidos() {
+  if (!selecionado_ || (heldQuestion_ && heldQuestion_->isVisible()) || !store_.state().isReady()) return;
+  const QStringList keys = store_.heldKeys(*selecionado_);
+  if (keys.isEmpty()) return;
+  heldQuestion_ = LaunchNamesQuestion::askToAllow(window(), keys);
+  connect(heldQuestion_, &QDialog::accepted, this, [this, id = *selecionado_] { store_.allowHeld(id); });
+}
+
 void EnvVaultEditor::setSelected(const std::optional<QString>& id) {
   selecionado_ = id;
   refresh();
@@ -219,6 +259,7 @@ void EnvVaultEditor::refresh() {
   }
   global_->setChecked(vault->isGlobal);
   global_->setEnabled(editable);
+  refreshHeld(*vault, editable);
   syncRows(vault->id);
   refreshTemplateSection(*vault, editable);
   novaChave_->setEnabled(editable);

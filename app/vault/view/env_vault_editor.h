@@ -1,4 +1,5 @@
-// The editor column of the selected vault: its name, colour and global switch, a template
+// The editor column of the selected vault: its name, colour and global switch, the names held
+// back from cards since they came by vault sync with the button that allows them, a template
 // vault's panel of named fields over a collapsed advanced section, one row per variable (template
 // keys hidden or locked), the new-variable row, and import, export and delete. Every
 // edit is one store write. Rows live for the window's life, one per variable id, and are updated
@@ -7,6 +8,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
 #include <QWidget>
@@ -15,6 +17,7 @@
 
 #include "vault/env_vault.h"
 
+class ConfirmationSheet;
 class EnvVarRow;
 class EnvVaultStore;
 class EnvVaultUnlock;
@@ -50,6 +53,12 @@ class EnvVaultEditor : public QWidget {
   QLineEdit* nameField() const { return name_; }
   QList<QToolButton*> swatchButtons() const { return swatches_; }
   QCheckBox* globalBox() const { return global_; }
+  // Shown while the vault holds names that came by vault sync; Allow asks, then lets them reach cards.
+  QWidget* heldBanner() const { return heldBanner_; }
+  QLabel* heldText() const { return heldText_; }
+  QPushButton* allowHeldButton() const { return allowHeld_; }
+  // The question Allow raised, while it is up.
+  ConfirmationSheet* heldQuestion() const;
   EnvVarRow* row(const QUuid& varId) const { return rows_.value(varId); }
   QList<EnvVarRow*> visibleRows() const;
   QLineEdit* newKeyField() const { return novaChave_; }
@@ -70,6 +79,9 @@ class EnvVaultEditor : public QWidget {
 
  private:
   void refreshPlaceholder();
+  QWidget* buildHeldBanner(QWidget* page);
+  void refreshHeld(const EnvVault& vault, bool editable);
+  void permitirRetidos();
   QWidget* buildPlaceholder();
   QWidget* buildEditor();
   void syncRows(const QString& vaultId);
@@ -99,6 +111,10 @@ class EnvVaultEditor : public QWidget {
   QLineEdit* name_ = nullptr;
   QList<QToolButton*> swatches_;
   QCheckBox* global_ = nullptr;
+  QWidget* heldBanner_ = nullptr;
+  QLabel* heldText_ = nullptr;
+  QPushButton* allowHeld_ = nullptr;
+  QPointer<ConfirmationSheet> heldQuestion_;
   QVBoxLayout* rowsLayout_ = nullptr;
   QLineEdit* novaChave_ = nullptr;
   QLineEdit* novoValor_ = nullptr;

@@ -128,8 +128,8 @@ void EnvVaultOpenSheet::settleReview() {
   }
   reviewToLog_ = false;
   DebugLog::Fields fields{{QStringLiteral("prontas"), QString::number(model_->preview().prontas.size())},
-                          {QStringLiteral("recusadas"), QString::number(model_->preview().recusadas.size())},
-                          {QStringLiteral("launch"), EnvImportRows::launchAlteringKeys(model_->preview(), false).join(u',')}};
+                          {QStringLiteral("recusadas"), QString::number(model_->preview().recusadas.size())}};
+  fields.append(review_->markFields());
   if (review_->launchWarning()->isVisible())
     fields.append({QStringLiteral("warning"), ControlLog::centre(review_->launchWarning())});
   fields.append(review_->rowFields());

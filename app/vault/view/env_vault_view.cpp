@@ -28,6 +28,7 @@
 #include "vault/view/env_vault_open_sheet.h"
 #include "vault/view/vault_file_chooser.h"
 #include "vault/view/vault_list_row.h"
+#include "vault/view/vault_sheet_parts.h"
 #include "vault/view/vault_sync_button.h"
 #include "gateways/cloud_setup_intent.h"
 #include "gateways/gateway_setup_intent.h"
@@ -103,16 +104,8 @@ EnvVaultView::EnvVaultView(EnvVaultStore& store, DeviceOwnerAuth& auth, VaultFil
 EnvVaultView::~EnvVaultView() = default;
 
 QWidget* EnvVaultView::buildBanner() {
-  banner_ = new QWidget(this);
-  banner_->setAutoFillBackground(true);
-  QPalette palette = banner_->palette();
-  QColor tint = Theme::Colors::deny();
-  tint.setAlphaF(0.12);
-  palette.setColor(QPalette::Window, tint);
-  banner_->setPalette(palette);
-  auto* row = new QHBoxLayout(banner_);
-  row->setContentsMargins(12, 12, 12, 12);
-  row->setSpacing(8);
+  QHBoxLayout* row = nullptr;
+  banner_ = VaultSheetParts::warningBox(this, 12, &row);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addWidget(viewLabel(localized(QStringLiteral("Vault Locked Title")), banner_));
@@ -234,7 +227,7 @@ void EnvVaultView::refreshList() {
   for (QWidget* other : QList<QWidget*>{gatewayTitle_, genericTitle_} + rows_.values())
     if (!order.contains(other)) other->hide();
   for (const EnvVault& vault : store_.vaults())
-    static_cast<VaultListRow*>(rows_.value(vault.id))->update(vault, selecionado_ == vault.id);
+    static_cast<VaultListRow*>(rows_.value(vault.id))->update(vault, selecionado_ == vault.id, store_.heldKeys(vault.id));
 }
 
 QStringList EnvVaultView::listOrder() const {
@@ -318,10 +311,15 @@ void EnvVaultView::logControls() {
   QList<std::pair<QString, QWidget*>> controls{
       {QStringLiteral("new"), new_}, {QStringLiteral("import"), editor_->importButton()}, {QStringLiteral("sync"), sync_},
       {QStringLiteral("open"), open_}};
-  for (const EnvVault& vault : store_.vaults())
+  QList<std::pair<QString, QString>> fields{{QStringLiteral("selected"), selecionado_.value_or(QStringLiteral("-"))}};
+  for (const EnvVault& vault : store_.vaults()) {
     if (QWidget* row = rows_.value(vault.id)) controls.append({QStringLiteral("row:") + vault.id, row});
-  ControlLog::whenLaidOut(window(), QStringLiteral("vault_window_shown"), controls,
-                          {{QStringLiteral("selected"), selecionado_.value_or(QStringLiteral("-"))}});
+    // The names held in each vault, and where the selected vault's Allow is.
+    if (const QStringList held = store_.heldKeys(vault.id); !held.isEmpty())
+      fields.append({QStringLiteral("held:") + vault.id, held.join(u',')});
+  }
+  if (!editor_->heldBanner()->isHidden()) controls.append({QStringLiteral("allowHeld"), editor_->allowHeldButton()});
+  ControlLog::whenLaidOut(window(), QStringLiteral("vault_window_shown"), controls, fields);
 }
 
 void EnvVaultView::disappeared() {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "kit/localization_manager.h"
+#include "kit/widgets/plain_tooltip.h"
 #include "kit/theme.h"
 #include "kit/widgets/symbols/vault_symbols.h"
 #include "vault/view/vault_sheet_parts.h"
@@ -57,6 +58,11 @@ VaultListRow::VaultListRow(std::function<void()> onClick, QWidget* parent) : QWi
   texts->addWidget(count_);
   row->addLayout(texts);
   row->addStretch();
+  heldBadge_ = rowLabel(this, 9, Theme::Colors::deny());
+  heldBadge_->setPixmap(
+      Symbols::vaultIcon(QStringLiteral("exclamationmark.triangle"), 12, Theme::Colors::deny()).pixmap(12, 12));
+  heldBadge_->hide();
+  row->addWidget(heldBadge_);
   badge_ = rowLabel(this, 9, Theme::Colors::always());
   badge_->setPixmap(Symbols::vaultIcon(QStringLiteral("globe"), 12, Theme::Colors::always()).pixmap(12, 12));
   badge_->setToolTip(localized(QStringLiteral("Vault Global Badge")));
@@ -75,7 +81,7 @@ QColor VaultListRow::colorFromHex(const QString& hex) {
   return QColor((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
 }
 
-void VaultListRow::update(const EnvVault& vault, bool selected) {
+void VaultListRow::update(const EnvVault& vault, bool selected, const QStringList& held) {
   selected_ = selected;
   showsBar_ = !vault.isGatewayKind();
   bar_ = vault.colorHex ? colorFromHex(*vault.colorHex) : QColor(Theme::Colors::textTertiary());
@@ -88,12 +94,18 @@ void VaultListRow::update(const EnvVault& vault, bool selected) {
   if (name_->text() != vault.name) name_->setText(vault.name);
   count_->setText(contagem(vault.vars.size()));
   badge_->setVisible(vault.isGlobal);
+  heldBadge_->setVisible(!held.isEmpty());
+  heldBadge_->setToolTip(held.isEmpty() ? QString()
+                                        : PlainTooltip::of(localizedFormat(QStringLiteral("Vault Held Badge"),
+                                                                           {held.join(QStringLiteral(", "))})));
   QWidget::update();
 }
 
 QString VaultListRow::nameText() const { return name_->text(); }
 QString VaultListRow::countText() const { return count_->text(); }
 bool VaultListRow::showsGlobalBadge() const { return !badge_->isHidden(); }
+bool VaultListRow::showsHeldBadge() const { return !heldBadge_->isHidden(); }
+QString VaultListRow::heldTooltip() const { return heldBadge_->toolTip(); }
 
 void VaultListRow::paintEvent(QPaintEvent*) {
   QPainter painter(this);

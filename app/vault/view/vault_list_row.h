@@ -1,5 +1,6 @@
 // One vault in the window's list: the kind's mark (a colour bar for generic vaults), the name,
-// the variable count and the global badge; the selected row is filled. A click selects it.
+// the variable count, the held mark (names that came by vault sync and wait to be allowed,
+// named in its tooltip) and the global badge; the selected row is filled. A click selects it.
 #pragma once
 
 #include <QWidget>
@@ -14,12 +15,15 @@ class VaultListRow : public QWidget {
 
  public:
   explicit VaultListRow(std::function<void()> onClick, QWidget* parent = nullptr);
-  void update(const EnvVault& vault, bool selected);
+  // `held`: the names of the vault held back from cards.
+  void update(const EnvVault& vault, bool selected, const QStringList& held = {});
 
   bool isSelected() const { return selected_; }
   QString nameText() const;
   QString countText() const;
   bool showsGlobalBadge() const;
+  bool showsHeldBadge() const;
+  QString heldTooltip() const;
   // The colour of the generic vault's bar (textTertiary without a colour, black for bad text).
   QColor barColor() const { return bar_; }
 
@@ -39,6 +43,7 @@ class VaultListRow : public QWidget {
   QLabel* name_ = nullptr;
   QLabel* count_ = nullptr;
   QLabel* badge_ = nullptr;
+  QLabel* heldBadge_ = nullptr;
   QColor bar_;
   bool showsBar_ = false;
   bool selected_ = false;

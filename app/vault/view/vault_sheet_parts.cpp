@@ -62,6 +62,20 @@ QLabel* errorLabel(QWidget* parent) {
   return label;
 }
 
+QWidget* warningBox(QWidget* parent, int margin, QHBoxLayout** row) {
+  auto* box = new QWidget(parent);
+  box->setAutoFillBackground(true);
+  QPalette palette = box->palette();
+  QColor tint = Theme::Colors::deny();
+  tint.setAlphaF(0.12);
+  palette.setColor(QPalette::Window, tint);
+  box->setPalette(palette);
+  *row = new QHBoxLayout(box);
+  (*row)->setContentsMargins(margin, margin, margin, margin);
+  (*row)->setSpacing(8);
+  return box;
+}
+
 QBoxLayout* buttonRow(QPushButton* cancel, QPushButton* confirm) {
   auto* row = new QHBoxLayout;
   row->addStretch();

@@ -1,5 +1,6 @@
-// The pieces the vault sheets share: their padded column, title, notes, masked fields, the
-// failure line and the Cancel/confirm row. Outside text is always plain.
+// The pieces the vault sheets and the window share: their padded column, title, notes, masked
+// fields, the failure line, the warning box and the Cancel/confirm row. Outside text is always
+// plain.
 #pragma once
 
 #include <QString>
@@ -7,6 +8,7 @@
 class QBoxLayout;
 class QColor;
 class QDialog;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,6 +26,9 @@ QWidget* fileRow(const QString& fileName, QWidget* parent);
 QLineEdit* secureField(const QString& placeholder, QWidget* parent);
 // Hidden until a failure is shown, in the deny colour.
 QLabel* errorLabel(QWidget* parent);
+// A box filled with the deny colour, faintly, for a warning the window keeps up (the locked
+// store, names held back from cards); its row of `margin` holds what the caller adds.
+QWidget* warningBox(QWidget* parent, int margin, QHBoxLayout** row);
 // A flexible space, then Cancel and the confirming button.
 QBoxLayout* buttonRow(QPushButton* cancel, QPushButton* confirm);
 

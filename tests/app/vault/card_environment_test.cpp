@@ -1,20 +1,29 @@
 // A real card (the fake agent) started over the vault store: its environment follows the merge by
-// level and the gateway rules, and its restart check follows the switched-on values.
+// level and the gateway rules, its restart check follows the switched-on values, and what a vault
+// sync pass brings with a marked name waits until the user allows it.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
+#include "platform/keychain/file_keychain.h"
+#include "support/card_fixture.h"
+#include "support/fake_clock.h"
+#include "support/test_env.h"
 #include "vault/env_vault_crypto.h"
 #include "vault/env_vault_store.h"
-#include "support/card_fixture.h"
-#include "support/test_env.h"
+#include "vault/sync/vault_sync_engine.h"
 
 namespace {
 
 class CardEnvironmentTest : public CardFixture {
  protected:
+  // The store the fixture makes starts from no file of its own, under the test's key.
   void SetUp() override {
-    CardFixture::SetUp();
+    QFile::remove(testenv::home() + "/card-vaults.enc.json");
     EnvVaultStore::setFileOverride(testenv::home() + "/card-vaults.enc.json");
     EnvVaultCrypto::setKeyOverride(QByteArray(32, 'c'));
+    CardFixture::SetUp();
   }
   void TearDown() override {
     CardFixture::TearDown();
@@ -76,6 +85,92 @@ TEST_F(CardEnvironmentTest, TheSessionGatewayWinsAndTheModelChoiceFollowsIt) {
   store.setValue("new", note, router);
   EXPECT_TRUE(card->needsRestart());
   card->stop();
+}
+
+// Another machine with its own vault file, keychain and book, and an engine on fake timers over a
+// store: the card's, or its own.
+struct SyncSide {
+  SyncSide(const QString& name, EnvVaultStore* shared) : home(testenv::home() + "/" + name), keychain(home + "/keys") {
+    QDir(home).removeRecursively();
+    QDir().mkpath(home);
+    if (!shared) {
+      EnvVaultStore::setFileOverride(home + "/vaults.enc.json");
+      own = std::make_unique<EnvVaultStore>();
+    }
+    store = shared ? shared : own.get();
+    VaultSyncEngine::Seams seams;
+    seams.makeTimer = [this] { return clock.makeTimer(); };
+    seams.keychain = &keychain;
+    seams.bookFile = home + "/vault-sync.json";
+    engine = std::make_unique<VaultSyncEngine>(*store, seams);
+  }
+  // Runs a pass (or waits for the one an enabling started) to its end.
+  bool settle() {
+    return testenv::waitUntil([&] { return engine->status().kind != VaultSyncEngine::Status::Kind::syncing; });
+  }
+  bool sync() {
+    engine->syncNow();
+    return settle() && engine->status() == VaultSyncEngine::Status::idle();
+  }
+  QString home;
+  FileKeychain keychain;
+  testclock::FakeClock clock;
+  std::unique_ptr<EnvVaultStore> own;
+  EnvVaultStore* store = nullptr;
+  std::unique_ptr<VaultSyncEngine> engine;
+};
+
+// LD_PRELOAD and PS0 that a sync pass brings into the card's vault stay out of a card started with
+// it, beside the plain name of the same pass; allowed in the vault, they reach the next card and
+// the running one asks to restart.
+TEST_F(CardEnvironmentTest, MarkedNamesASyncPassBringsReachACardOnlyOnceAllowed) {
+  const QString folder = testenv::home() + "/sync";
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  VaultSyncEngine::setFolderOverride(folder);
+  SyncSide other("other", nullptr);
+  EnvVaultStore::setFileOverride(testenv::home() + "/card-vaults.enc.json");
+  SyncSide here("here", &stores().vaults);
+  const QString team = other.store->create("Team", VaultKind::generic).id;
+  // An empty preload list loads nothing: the fake agent starts the same once it is allowed.
+  other.store->merge({{"LD_PRELOAD", ""}, {"PS0", "held-prompt"}, {"TEAM_FLAG", "on"}}, team, false);
+  const auto created = here.engine->enableCreatingNewFolder(std::nullopt);
+  ASSERT_TRUE(std::holds_alternative<QString>(created));
+  ASSERT_TRUE(here.settle());
+  ASSERT_FALSE(other.engine->enableJoiningExistingFolder(std::get<QString>(created)));
+  ASSERT_TRUE(other.settle());
+  ASSERT_TRUE(here.sync()) << here.engine->status().messageKey.toStdString();
+  EnvVaultStore& store = stores().vaults;
+  ASSERT_TRUE(store.vault(team)) << "the pass brought the vault";
+  EXPECT_EQ(store.heldKeys(team), (QStringList{"LD_PRELOAD", "PS0"}));
+
+  CockpitSession::Creation creation;
+  creation.name = "synced";
+  creation.vaultIds = {team};
+  auto card = makeCard(creation);
+  ASSERT_TRUE(startAndWaitForAgent(*card));
+  const QJsonObject held = record(card->terminal()->processId());
+  EXPECT_EQ(environmentValue(held, "TEAM_FLAG"), "on");
+  bool present = true;
+  environmentValue(held, "LD_PRELOAD", &present);
+  EXPECT_FALSE(present);
+  environmentValue(held, "PS0", &present);
+  EXPECT_FALSE(present);
+  EXPECT_FALSE(card->needsRestart());
+
+  store.allowHeld(team);
+  EXPECT_TRUE(eventually([&] { return card->needsRestart(); })) << "the running card asks to restart";
+  card->stop();
+  auto next = makeCard(creation);
+  ASSERT_TRUE(startAndWaitForAgent(*next));
+  const QJsonObject allowed = record(next->terminal()->processId());
+  EXPECT_EQ(environmentValue(allowed, "PS0"), "held-prompt");
+  environmentValue(allowed, "LD_PRELOAD", &present);
+  EXPECT_TRUE(present);
+  next->stop();
+  here.engine.reset();
+  store.onChange = nullptr;
+  VaultSyncEngine::setFolderOverride(std::nullopt);
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ TEST(EnvImportRowsTest, RowsAreKeyedByRecordSoALoneCarriageReturnUnticksSeparate
 }
 
 // Names that change how programs start come in unticked and marked; ticked by the user, they count
-// among the chosen and are merged; near names that change nothing start ticked as usual.
+// among the chosen and are merged; near names that change nothing start ticked as usual. Every git
+// variable but those that hold data, every editor, every prompt string and every name of the
+// agent's namespace that names its settings is of a family (launch_altering_names_test.cpp).
 TEST(EnvImportRowsTest, NamesThatChangeHowProgramsStartStartUnticked) {
   const struct {
     const char* key;
@@ -42,18 +44,18 @@ TEST(EnvImportRowsTest, NamesThatChangeHowProgramsStartStartUnticked) {
       {"GIT_CONFIG_KEY_12", true}, {"GIT_CONFIG_PARAMETERS", true}, {"GIT_EXTERNAL_DIFF", true},
       {"GIT_ASKPASS", true}, {"SSH_ASKPASS", true}, {"GIT_PROXY_COMMAND", true}, {"GIT_TEMPLATE_DIR", true},
       {"GIT_DIR", true}, {"GIT_WORK_TREE", true}, {"GIT_PAGER", true}, {"GIT_EDITOR", true},
-      {"GIT_CONFIG_KEYS", false}, {"GIT_CONFIG_VALUE", false}, {"git_config_key_0", false}, {"git_dir", false},
-      {"GIT_AUTHOR_NAME", false}, {"GIT_DIRECTORY", false},
+      {"GIT_CONFIG_KEYS", true}, {"GIT_CONFIG_VALUE", true}, {"git_config_key_0", false}, {"git_dir", false},
+      {"GIT_AUTHOR_NAME", false}, {"GIT_DIRECTORY", true},
       // Pagers, editors, bash's options and tracing prompt, debuggers and wrappers.
       {"PAGER", true}, {"EDITOR", true}, {"VISUAL", true}, {"LESSOPEN", true}, {"SHELLOPTS", true},
       {"BASHOPTS", true}, {"PS4", true}, {"PERL5DB", true}, {"RUSTC_WRAPPER", true},
-      {"MY_EDITOR", false}, {"EDITORS", false}, {"pager", false}, {"PS1", false}, {"PS44", false},
+      {"MY_EDITOR", true}, {"EDITORS", false}, {"pager", false}, {"PS1", true}, {"PS44", false},
       // npm reads its settings whatever their case; the prefix needs its closing underscore.
       {"npm_config_script_shell", true}, {"NPM_CONFIG_SCRIPT_SHELL", true}, {"Npm_Config_Prefix", true},
       {"npm_config_", true}, {"npm_config", false}, {"NPM_CONFIGURE", false}, {"MY_npm_config_x", false},
       // Settings folders the agent and other tools read.
       {"XDG_CONFIG_HOME", true}, {"CLAUDE_CONFIG_DIR", true}, {"XDG_CONFIG_HOMES", false},
-      {"CLAUDE_CONFIG", false}, {"claude_config_dir", false},
+      {"CLAUDE_CONFIG", true}, {"claude_config_dir", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -74,6 +76,32 @@ TEST(EnvImportRowsTest, NamesThatChangeHowProgramsStartStartUnticked) {
     EXPECT_EQ(EnvImportRows::launchAlteringKeys(preview, true), QStringList{});
     EXPECT_EQ(EnvImportRows::launchAlteringKeys(preview, false), QStringList{c.key});
     EXPECT_EQ(EnvImportRows::escolhidas(lines, ticks), (EnvPairList{{c.key, "x"}, {"OTHER", "y"}}));
+  }
+}
+
+// Names that send the agent's requests elsewhere come marked with their own words but ticked
+// (a gateway vault sets its base URL on purpose), are merged without a question and are no name
+// that changes how programs start; a vault file bringing one is reviewed before it is imported.
+TEST(EnvImportRowsTest, NamesThatSendRequestsElsewhereAreMarkedButTicked) {
+  for (const char* key : {"ANTHROPIC_BASE_URL", "https_proxy", "NODE_TLS_REJECT_UNAUTHORIZED", "SSL_CERT_FILE"}) {
+    SCOPED_TRACE(key);
+    const QList<EnvDotenvParser::Line> lines = EnvDotenvParser::parse(QStringLiteral("%1=x\nOTHER=y").arg(key));
+    const EnvImportRows::Preview preview = EnvImportRows::preview(lines, {}, {});
+    ASSERT_EQ(preview.prontas.size(), 2);
+    EXPECT_TRUE(preview.prontas[0].sendsElsewhere);
+    EXPECT_FALSE(preview.prontas[0].altersLaunch);
+    EXPECT_TRUE(preview.prontas[0].ticked);
+    EXPECT_FALSE(preview.prontas[1].sendsElsewhere);
+    EXPECT_EQ(EnvImportRows::launchAlteringKeys(preview, false), QStringList{});
+    EXPECT_EQ(EnvImportRows::escolhidas(lines, {}), (EnvPairList{{key, "x"}, {"OTHER", "y"}}));
+    EXPECT_EQ(EnvImportRows::escolhidas(lines, QSet<int>{0}), (EnvPairList{{"OTHER", "y"}})) << "unticked, it stays out";
+
+    EnvVault vault;
+    EnvVar var;
+    var.key = QString::fromLatin1(key);
+    vault.vars.append(var);
+    EXPECT_TRUE(OpenedVaultRows::needsReview(vault));
+    EXPECT_EQ(OpenedVaultRows::chosen(vault, {}).vars.size(), 1) << "kept unless unticked";
   }
 }
 

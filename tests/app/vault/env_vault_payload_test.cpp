@@ -94,4 +94,37 @@ TEST(EnvVaultPayloadTest, OneBadMemberAnywhereRefusesTheWholePayload) {
   EXPECT_TRUE(EnvVaultPayload::decode(payloadWith(good), kNow));
 }
 
+// The variables held back from cards travel in the payload beside the vaults, by vault id: a
+// payload without them (an older file) reads with none, and one whose holds do not read is
+// refused whole, so that a damaged hold never lets a held name through.
+TEST(EnvVaultPayloadTest, HeldVariablesRoundTripAndABadHoldRefusesThePayload) {
+  EnvVault vault;
+  vault.id = "team";
+  vault.name = "Team";
+  vault.createdAt = vault.updatedAt = kNow;
+  const QUuid held = QUuid::createUuid();
+  vault.vars = {EnvVar{held, "LD_PRELOAD", "/tmp/x.so", true}};
+  const QByteArray json = EnvVaultPayload::encode({vault}, {{"team", {held}}, {"gone", {}}});
+  const auto read = EnvVaultPayload::decodeContents(json, kNow);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->vaults, QList<EnvVault>{vault});
+  EXPECT_EQ(read->held, (SyncedNameHold::HeldByVault{{"team", {held}}})) << "an empty set is not written";
+  EXPECT_EQ(EnvVaultPayload::encode({vault}), EnvVaultPayload::encode({vault}, {})) << "no holds, no member";
+  EXPECT_FALSE(EnvVaultPayload::encode({vault}).contains("held"));
+
+  const auto older = EnvVaultPayload::decodeContents(payloadWith(R"({"id":"a","name":"A"})"), kNow);
+  ASSERT_TRUE(older);
+  EXPECT_TRUE(older->held.isEmpty());
+  const QByteArray badHolds[] = {
+      R"({"vaults":[],"held":[]})",
+      R"({"vaults":[],"held":{"a":"0D4C6C9E-2B6A-4C1E-9E55-6E1B9E2F0A11"}})",
+      R"({"vaults":[],"held":{"a":["not an id"]}})",
+      R"({"vaults":[],"held":{"a":[7]}})",
+  };
+  for (const QByteArray& bad : badHolds) {
+    EXPECT_FALSE(EnvVaultPayload::decodeContents(bad, kNow)) << bad.constData();
+    EXPECT_FALSE(EnvVaultPayload::decode(bad, kNow)) << bad.constData();
+  }
+}
+
 }  // namespace

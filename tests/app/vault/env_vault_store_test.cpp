@@ -260,6 +260,60 @@ TEST_F(EnvVaultStoreTest, ImportAndSyncKeepOrReplaceIdentity) {
   EXPECT_EQ(changes, 2);
 }
 
+// Held variables (those vault sync brought with a marked name) stay in the vault for the window
+// but not in what cards receive; the holds are sealed with the vaults and read back by another
+// store; a value the user writes, allowing or deleting the vault ends a hold; a rename to a name
+// without a mark lets the variable through.
+TEST_F(EnvVaultStoreTest, HeldVariablesReachNoCardUntilAllowed) {
+  EnvVaultStore store;
+  EnvVault synced;
+  synced.id = "team";
+  synced.name = "Team";
+  synced.createdAt = synced.updatedAt = QDateTime(QDate(2025, 5, 5), QTime(5, 5, 5), Qt::UTC);
+  synced.vars = {storedVar("LD_PRELOAD", "/tmp/x.so"), storedVar("PS0", "$(id)"), storedVar("PLAIN", "1"),
+                 storedVar("ANTHROPIC_BASE_URL", "https://elsewhere.example")};
+  const QUuid preload = synced.vars[0].id, prompt = synced.vars[1].id, baseURL = synced.vars[3].id;
+  store.applySynced(synced, {preload, prompt, baseURL});
+  const auto cardKeys = [&](const EnvVaultStore& from) {
+    QStringList keys;
+    for (const EnvVault& vault : from.forCards(from.vaults({"team"})))
+      for (const EnvVar& var : vault.vars) keys << var.key;
+    return keys;
+  };
+  EXPECT_EQ(store.vault("team")->vars.size(), 4) << "the window still shows them";
+  EXPECT_EQ(store.heldKeys("team"), (QStringList{"LD_PRELOAD", "PS0", "ANTHROPIC_BASE_URL"}));
+  EXPECT_EQ(cardKeys(store), QStringList()) << "a held endpoint holds the whole vault";
+  {
+    const EnvVaultStore reader;
+    EXPECT_EQ(reader.heldKeys("team"), store.heldKeys("team")) << "sealed with the vaults";
+    EXPECT_EQ(cardKeys(reader), QStringList());
+  }
+
+  store.setValue("/usr/lib/mine.so", preload, "team");
+  store.rename(baseURL, "MY_NOTE", "team");
+  EXPECT_EQ(store.heldKeys("team"), QStringList{"PS0"}) << "a value written here is the user's own";
+  EXPECT_EQ(cardKeys(store), (QStringList{"LD_PRELOAD", "PLAIN", "MY_NOTE"}));
+  store.setEnabled(false, prompt, "team");
+  store.setEnabled(true, prompt, "team");
+  EXPECT_EQ(store.heldKeys("team"), QStringList{"PS0"}) << "switching is no allowing";
+
+  int changes = 0;
+  QObject::connect(&store, &EnvVaultStore::changed, [&] { ++changes; });
+  store.allowHeld("team");
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(store.heldKeys("team").isEmpty());
+  EXPECT_EQ(cardKeys(store), (QStringList{"LD_PRELOAD", "PS0", "PLAIN", "MY_NOTE"}));
+  EXPECT_TRUE(EnvVaultStore().heldKeys("team").isEmpty()) << "allowed on disk too";
+
+  store.importVault(synced, {prompt});
+  EXPECT_EQ(store.heldKeys("team-2"), QStringList{"PS0"}) << "a copy's holds go with its new id";
+  store.deleteVault("team-2");
+  EnvVault again = synced;
+  again.id = "team-2";
+  store.setVaults(store.vaults() + QList<EnvVault>{again});
+  EXPECT_TRUE(store.heldKeys("team-2").isEmpty()) << "a deleted vault's holds go with it";
+}
+
 TEST_F(EnvVaultStoreTest, EverySavedValueIsMaskedInToastsDisabledOnesToo) {
   ToastWatch toasts;
   ASSERT_TRUE(toasts.drain());

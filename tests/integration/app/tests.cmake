@@ -3,8 +3,9 @@ add_dependencies(${exe} ambrel pawlet report-probe fake_claude)
 # The decision keys are typed into a focused client that records what reaches it; a second X
 # client probes which keys the app holds (support/key_grab_probe.h).
 add_dependencies(${exe} key_recorder)
-# The vault desktop test lists what the app stored through the vault tool.
-add_dependencies(${exe} vault-check)
+# The vault desktop tests list what the app stored through the vault tool, and play the other
+# machine of a vault sync through the sync tool.
+add_dependencies(${exe} vault-check vault-sync)
 # The source-control walk adds its repository to the workspace through the source-control tool.
 add_dependencies(${exe} source-control)
 # Each test runs the whole sanitized app beside its own sanitized process (about 1.5 GB together

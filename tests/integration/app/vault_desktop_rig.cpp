@@ -29,7 +29,7 @@ void VaultDesktopTest::TearDown() {
 }
 
 void VaultDesktopTest::prepareHome(const QString& home) {
-  DesktopSession::completeFirstRun(home);
+  overlaytest::DesktopSession::completeFirstRun(home);
   QSettings settings(home + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
   settings.setValue(QStringLiteral("usageClaudeEnabled"), QStringLiteral("false"));
 }
@@ -162,4 +162,78 @@ void VaultDesktopTest::newVault(int index) {
   for (int i = 0; i <= index; ++i) keys.append(QStringLiteral("Down"));
   keys.append(QStringLiteral("Return"));
   desktop_.run(QStringLiteral("xdotool"), keys);
+}
+
+QString VaultDesktopTest::newestWindow() {
+  return debuglog::events(QStringLiteral("vault_window_shown")).value(count(QStringLiteral("vault_window_shown")) - 1);
+}
+
+QString VaultDesktopTest::openFile(const QString& window, const QString& path) {
+  const qsizetype dialogs = count(QStringLiteral("vault_file_dialog_shown"));
+  const qsizetype sheets = count(QStringLiteral("vault_open_shown"));
+  clickAt(debuglog::field(window, QStringLiteral("open")));
+  if (nextEvent(QStringLiteral("vault_file_dialog_shown"), dialogs).isEmpty()) return {};
+  desktop_.run(QStringLiteral("xdotool"), {"key", "ctrl+a"});
+  desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "10", path});
+  // A first Return may only close the dialog's completion list.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+    const QString sheet = nextEventWithin(QStringLiteral("vault_open_shown"), sheets, std::chrono::seconds(10));
+    if (!sheet.isEmpty()) return sheet;
+  }
+  return {};
+}
+
+QString VaultDesktopTest::typePassphrase(const QString& sheet, const QString& passphrase) {
+  const qsizetype reviews = count(QStringLiteral("vault_open_review"));
+  clickAt(debuglog::field(sheet, QStringLiteral("passphrase")));
+  desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "20", passphrase});
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+  return nextEvent(QStringLiteral("vault_open_review"), reviews);
+}
+
+QString VaultDesktopTest::startAndReview(const QString& file, const QString& passphrase) {
+  startApp();
+  const QString window = openVaultWindow();
+  const QString sheet = window.isEmpty() ? QString() : openFile(window, file);
+  const QString review = sheet.isEmpty() ? QString() : typePassphrase(sheet, passphrase);
+  if (review.isEmpty()) ADD_FAILURE() << desktop_.describe().toStdString();
+  return review;
+}
+
+QString VaultDesktopTest::typeIntoImport(const QStringList& lines) {
+  const qsizetype sheets = count(QStringLiteral("env_import_shown"));
+  const qsizetype previews = count(QStringLiteral("env_import_preview"));
+  clickAt(debuglog::field(newestWindow(), QStringLiteral("import")));
+  if (nextEvent(QStringLiteral("env_import_shown"), sheets).isEmpty()) return {};
+  for (const QString& line : lines) {
+    desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "20", line});
+    desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+  }
+  return nextEvent(QStringLiteral("env_import_preview"), previews, [&](const QString& line) {
+    return debuglog::field(line, QStringLiteral("prontas")) == QString::number(lines.size());
+  });
+}
+
+bool VaultDesktopTest::importLines(const QStringList& lines) {
+  const qsizetype imported = count(QStringLiteral("vault_env_imported"));
+  const QString preview = typeIntoImport(lines);
+  if (preview.isEmpty()) return false;
+  clickAt(debuglog::field(preview, QStringLiteral("import")));
+  return !nextEvent(QStringLiteral("vault_env_imported"), imported).isEmpty();
+}
+
+QString VaultDesktopTest::runTool(const QString& tool, const QStringList& arguments, const QByteArray& input) const {
+  QProcess run;
+  run.setProcessEnvironment(appEnvironment());
+  run.start(testenv::binary(tool), arguments);
+  if (!run.waitForStarted(30000)) return {};
+  run.write(input);
+  run.closeWriteChannel();
+  if (!run.waitForFinished(120000) || run.exitCode() != 0) {
+    ADD_FAILURE() << tool.toStdString() << " " << arguments.join(' ').toStdString() << ": "
+                  << run.readAllStandardError().toStdString() << run.readAllStandardOutput().toStdString();
+    return {};
+  }
+  return QString::fromUtf8(run.readAllStandardOutput());
 }

@@ -57,8 +57,27 @@ class VaultDesktopTest : public ::testing::Test {
   // Opens the new-vault menu and, once it is up, picks its entry `index` (0: a generic vault) by
   // keyboard.
   void newVault(int index);
+  // The newest "vault_window_shown" line.
+  static QString newestWindow();
+  // The open button of the vault window `window`, then `path` typed into the file dialog; the
+  // open sheet's "vault_open_shown" line, or empty.
+  QString openFile(const QString& window, const QString& path);
+  // `passphrase` typed into the open sheet `sheet` and Return; the sheet's "vault_open_review"
+  // line once it shows the names to decide on, or empty.
+  QString typePassphrase(const QString& sheet, const QString& passphrase);
+  // The app started, its vault window's open button, `file` and `passphrase`: the review line,
+  // or empty (with the desktop described in a failure).
+  QString startAndReview(const QString& file, const QString& passphrase);
+  // The import sheet of the selected vault with the dotenv `lines` typed into it; its
+  // "env_import_preview" line once every line is ready, or empty.
+  QString typeIntoImport(const QStringList& lines);
+  // The same, then its import button: true once the import is done.
+  bool importLines(const QStringList& lines);
+  // A tool of the build run as the app's user would (this HOME, the private bus), `input` on its
+  // standard input; its standard output, or empty when it failed.
+  QString runTool(const QString& tool, const QStringList& arguments, const QByteArray& input = {}) const;
 
   PrivateSecretService secrets_;
-  DesktopSession desktop_;
+  overlaytest::DesktopSession desktop_;
   std::unique_ptr<QProcess> app_;
 };

@@ -18,23 +18,6 @@ namespace {
 
 class VaultOpenFileDesktop : public VaultDesktopTest {
  protected:
-  // The open button of the vault window `window`, then `path` typed into the file dialog; the
-  // open sheet's "vault_open_shown" line, or empty.
-  QString openFile(const QString& window, const QString& path) {
-    const qsizetype dialogs = count(QStringLiteral("vault_file_dialog_shown"));
-    const qsizetype sheets = count(QStringLiteral("vault_open_shown"));
-    clickAt(debuglog::field(window, QStringLiteral("open")));
-    if (nextEvent(QStringLiteral("vault_file_dialog_shown"), dialogs).isEmpty()) return {};
-    desktop_.run(QStringLiteral("xdotool"), {"key", "ctrl+a"});
-    desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "10", path});
-    // A first Return may only close the dialog's completion list.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
-      const QString sheet = nextEventWithin(QStringLiteral("vault_open_shown"), sheets, std::chrono::seconds(10));
-      if (!sheet.isEmpty()) return sheet;
-    }
-    return {};
-  }
   // A click on `button` of the first question told after the first `seen`, once it is up; the
   // names it asks about, or empty when none came.
   QString answerQuestion(qsizetype seen, const QString& button) {
@@ -48,18 +31,8 @@ class VaultOpenFileDesktop : public VaultDesktopTest {
 TEST_F(VaultOpenFileDesktop, ASharedFileShowsItsMarkedNamesAndAsksBeforeImportingOne) {
   const QString file = QDir::homePath() + QStringLiteral("/shared.zbvault");
   ASSERT_TRUE(testenv::writeFile(file, PlantedVaultFile::bytes(PlantedVaultFile::sharedVault(), QStringLiteral("pw"))));
-  startApp();
-  const QString window = openVaultWindow();
-  ASSERT_FALSE(window.isEmpty()) << desktop_.describe().toStdString();
-  const QString sheet = openFile(window, file);
-  ASSERT_FALSE(sheet.isEmpty()) << desktop_.describe().toStdString();
-
-  const qsizetype reviews = count(QStringLiteral("vault_open_review"));
-  clickAt(debuglog::field(sheet, QStringLiteral("passphrase")));
-  desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "20", "pw"});
-  desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
-  const QString review = nextEvent(QStringLiteral("vault_open_review"), reviews);
-  ASSERT_FALSE(review.isEmpty()) << debuglog::events(QStringLiteral("vault_imported")).join('\n').toStdString();
+  const QString review = startAndReview(file, QStringLiteral("pw"));
+  ASSERT_FALSE(review.isEmpty());
   EXPECT_EQ(debuglog::field(review, QStringLiteral("launch")), QStringLiteral("LD_PRELOAD,BASH_ENV"));
   EXPECT_FALSE(debuglog::field(review, QStringLiteral("warning")).isEmpty()) << "the warning naming them is on screen";
   EXPECT_EQ(debuglog::field(review, QStringLiteral("prontas")), QStringLiteral("3"));

@@ -4,6 +4,8 @@
 // sheet: the folder chosen in the folder dialog, a new sync folder with a generated recovery code
 // copied to the clipboard. On B the same folder offers joining only; the code typed in lower case
 // without hyphens joins and brings A's vault. A variable added on B reaches A once A syncs now.
+// And the third door: LD_PRELOAD and PS0 that A adds to a synced vault come to B with B's next
+// pass but wait, held and named in the vault they came into, until B's user allows them.
 // Clicks land where the app's debug log says its controls are.
 #include <gtest/gtest.h>
 
@@ -75,10 +77,6 @@ class VaultSyncDesktop : public VaultDesktopTest {
     return debuglog::field(line, QStringLiteral("status")) == QStringLiteral("idle") &&
            debuglog::field(line, QStringLiteral("lastSync")) == QStringLiteral("1");
   }
-  static QString newestWindow() {
-    return debuglog::events(QStringLiteral("vault_window_shown")).value(count(QStringLiteral("vault_window_shown")) - 1);
-  }
-
   // The sync button of the vault window; the first screen the sheet tells.
   QString openSyncSheet() {
     const qsizetype seen = count(kSyncScreenEvent);
@@ -104,24 +102,6 @@ class VaultSyncDesktop : public VaultDesktopTest {
         if (chosen(lines[i])) return lines[i];
     }
     return {};
-  }
-  // Imports the dotenv `lines` into the selected vault through the import sheet.
-  bool importLines(const QStringList& lines) {
-    const qsizetype sheets = count(QStringLiteral("env_import_shown"));
-    const qsizetype previews = count(QStringLiteral("env_import_preview"));
-    const qsizetype imported = count(QStringLiteral("vault_env_imported"));
-    clickAt(debuglog::field(newestWindow(), QStringLiteral("import")));
-    if (nextEvent(QStringLiteral("env_import_shown"), sheets).isEmpty()) return false;
-    for (const QString& line : lines) {
-      desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "20", line});
-      desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
-    }
-    const QString preview = nextEvent(QStringLiteral("env_import_preview"), previews, [&](const QString& line) {
-      return debuglog::field(line, QStringLiteral("prontas")) == QString::number(lines.size());
-    });
-    if (preview.isEmpty()) return false;
-    clickAt(debuglog::field(preview, QStringLiteral("import")));
-    return !nextEvent(QStringLiteral("vault_env_imported"), imported).isEmpty();
   }
   // "Vault Sync Now" on the connected screen `connected`, told after the first `seen`; true once
   // a pass under way since then has ended in the idle status (a pass that had begun by itself
@@ -250,6 +230,70 @@ TEST_F(VaultSyncDesktop, ACodeMadeOnOneMachineJoinsTheOtherAndAVariableMadeThere
   ASSERT_TRUE(syncNow(connectedA, seen)) << debuglog::events(kSyncScreenEvent).join('\n').toStdString();
   EXPECT_TRUE(testenv::waitUntil([&] { return keysOf(vault) == QStringList{"ALPHA", "BETA"}; }, kVaultDeskDeadline))
       << vaultCheckList().toStdString();
+}
+
+// A, by the tools, makes the sync folder with a vault B joins; then A adds LD_PRELOAD and PS0 to
+// it. B's app syncs now: the window names both as held in that vault, the vault tool lists them
+// held and resolves a card's environment without them; Allow asks, and once answered they reach
+// the card's environment.
+TEST_F(VaultSyncDesktop, MarkedNamesThatComeBySyncWaitInTheirVaultUntilAllowed) {
+  const QString codeFile = homeA_ + QStringLiteral("/code.txt");
+  const QString folderArg = QStringLiteral("--folder");
+  ASSERT_FALSE(runTool(QStringLiteral("vault-check"), {"create", "Team"}).isEmpty());
+  ASSERT_FALSE(runTool(QStringLiteral("vault-check"), {"set", "team", "TEAM_FLAG"}, "on").isEmpty());
+  ASSERT_FALSE(runTool(QStringLiteral("vault-sync"), {folderArg, syncFolder_, "create", "--code-file", codeFile}).isEmpty());
+  switchTo(homeB_);
+  ASSERT_TRUE(runTool(QStringLiteral("vault-sync"), {folderArg, syncFolder_, "join", "--code-file", codeFile})
+                  .contains("status idle"));
+  ASSERT_EQ(keysOf(QStringLiteral("team")), QStringList{"TEAM_FLAG"});
+  switchTo(homeA_);
+  ASSERT_FALSE(runTool(QStringLiteral("vault-check"), {"set", "team", "LD_PRELOAD"}, "/tmp/evil.so").isEmpty());
+  ASSERT_FALSE(runTool(QStringLiteral("vault-check"), {"set", "team", "PS0"}, "$(touch /tmp/PWN)").isEmpty());
+  ASSERT_TRUE(runTool(QStringLiteral("vault-sync"), {"sync"}).contains("status idle"));
+
+  // B's app: Sync Now brings them, held in "team".
+  switchTo(homeB_);
+  startApp();
+  ASSERT_FALSE(openVaultWindow().isEmpty()) << desktop_.describe().toStdString();
+  const qsizetype seen = count(kSyncScreenEvent);
+  const qsizetype windows = count(QStringLiteral("vault_window_shown"));
+  const QString connected = openSyncSheet();
+  ASSERT_EQ(debuglog::field(connected, QStringLiteral("screen")), QStringLiteral("ligado")) << connected.toStdString();
+  ASSERT_TRUE(syncNow(connected, seen)) << debuglog::events(kSyncScreenEvent).join('\n').toStdString();
+  const QString held = nextEvent(QStringLiteral("vault_window_shown"), windows, [](const QString& line) {
+    return !debuglog::field(line, QStringLiteral("held:team")).isEmpty();
+  });
+  ASSERT_FALSE(held.isEmpty()) << debuglog::events(QStringLiteral("vault_sync_held")).join('\n').toStdString();
+  EXPECT_EQ(debuglog::field(held, QStringLiteral("held:team")), QStringLiteral("LD_PRELOAD,PS0"));
+  EXPECT_EQ(keysOf(QStringLiteral("team")), (QStringList{"TEAM_FLAG", "LD_PRELOAD", "PS0"})) << "in the vault";
+  EXPECT_EQ(vaultCheckList().count(QStringLiteral("[held]")), 2) << vaultCheckList().toStdString();
+  const QStringList resolveArgs{"resolve", homeB_, "--session", "team"};
+  const QString before = runTool(QStringLiteral("vault-check"), resolveArgs);
+  EXPECT_TRUE(before.contains("TEAM_FLAG=")) << before.toStdString();
+  EXPECT_FALSE(before.contains("LD_PRELOAD") || before.contains("PS0")) << before.toStdString();
+
+  // The vault's editor names them; Allow asks, and the answer lets them through.
+  clickAt(debuglog::field(debuglog::events(kSyncScreenEvent).last(), QStringLiteral("close")));
+  QString selected;
+  for (int attempt = 0; attempt < 3 && selected.isEmpty(); ++attempt) {
+    const qsizetype shown = count(QStringLiteral("vault_window_shown"));
+    clickAt(debuglog::field(newestWindowWith(QStringLiteral("row:team")), QStringLiteral("row:team")));
+    selected = nextEventWithin(QStringLiteral("vault_window_shown"), shown, std::chrono::seconds(10));
+    if (debuglog::field(selected, QStringLiteral("selected")) != QStringLiteral("team")) selected.clear();
+  }
+  ASSERT_FALSE(selected.isEmpty()) << desktop_.describe().toStdString();
+  ASSERT_FALSE(debuglog::field(selected, QStringLiteral("allowHeld")).isEmpty()) << selected.toStdString();
+  const qsizetype questions = count(QStringLiteral("held_names_question_shown"));
+  clickAt(debuglog::field(selected, QStringLiteral("allowHeld")));
+  const QString question = nextEvent(QStringLiteral("held_names_question_shown"), questions);
+  ASSERT_FALSE(question.isEmpty());
+  EXPECT_EQ(debuglog::field(question, QStringLiteral("names")), QStringLiteral("LD_PRELOAD,PS0"));
+  EXPECT_EQ(vaultCheckList().count(QStringLiteral("[held]")), 2) << "nothing before the answer";
+  clickAt(debuglog::field(question, QStringLiteral("confirm")));
+  EXPECT_TRUE(testenv::waitUntil([&] { return !vaultCheckList().contains(QStringLiteral("[held]")); }, kVaultDeskDeadline))
+      << vaultCheckList().toStdString();
+  const QString after = runTool(QStringLiteral("vault-check"), resolveArgs);
+  EXPECT_TRUE(after.contains("LD_PRELOAD=") && after.contains("PS0=")) << after.toStdString();
 }
 
 }  // namespace

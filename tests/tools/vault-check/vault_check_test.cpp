@@ -31,6 +31,15 @@ class VaultCheckTest : public RealSecretServiceTest {
     return first.startsWith("created ") ? QString::fromUtf8(first.mid(8)) : QString();
   }
 
+  // The keys of every vault of the store, in order.
+  static QStringList storedKeys() {
+    const EnvVaultStore store;
+    QStringList keys;
+    for (const EnvVault& vault : store.vaults())
+      for (const EnvVar& var : vault.vars) keys << var.key;
+    return keys;
+  }
+
   static std::optional<QString> valueOf(const QString& key) {
     const EnvVaultStore store;
     for (const EnvVault& vault : store.vaults())
@@ -177,11 +186,39 @@ TEST_F(VaultCheckTest, OpenRefusesNamesThatChangeHowProgramsStartUnlessAskedFor)
     EXPECT_TRUE(run.out.contains("  BASH_ENV  [changes how programs start]\n")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("  left out \"\" (invalid name)\n")) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains("  API_KEY  [")) << "a plain name is not marked";
-    const EnvVaultStore store;
+    EXPECT_EQ(storedKeys(), c.keys);
+  }
+}
+
+// A gateway vault's file: its base URL is named in its own words and imported without the flag
+// (gateway vaults set it on purpose); the same file with PS0 beside it, a prompt string no list
+// named, is refused until the flag is given.
+TEST_F(VaultCheckTest, OpenNamesABaseURLAndRefusesAPromptString) {
+  const struct {
+    const char* name;
+    bool withPrompt;
+    int exitCode;
     QStringList keys;
-    for (const EnvVault& vault : store.vaults())
-      for (const EnvVar& var : vault.vars) keys << var.key;
-    EXPECT_EQ(keys, c.keys);
+  } cases[] = {
+      {"a gateway vault", false, 0, {"ANTHROPIC_BASE_URL", "ANTHROPIC_AUTH_TOKEN"}},
+      {"the same with PS0", true, 1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(EnvVaultStore::file());
+    EnvVault vault = PlantedVaultFile::sharedVault();
+    vault.vars = {EnvVar{QUuid::createUuid(), "ANTHROPIC_BASE_URL", "https://gateway.example", true},
+                  EnvVar{QUuid::createUuid(), "ANTHROPIC_AUTH_TOKEN", "tok", true}};
+    if (c.withPrompt) vault.vars.append(EnvVar{QUuid::createUuid(), "PS0", "$(touch /tmp/PWN)", true});
+    const QString file = testenv::home() + QStringLiteral("/gateway.zbvault");
+    ASSERT_TRUE(testenv::writeFile(file, PlantedVaultFile::bytes(vault, QStringLiteral("pw"))));
+    const auto run = tool({"open", file}, "pw\n");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("  ANTHROPIC_BASE_URL  [sends the agent's requests elsewhere]\n")) << run.out.toStdString();
+    EXPECT_EQ(run.out.contains("  PS0  [changes how programs start]\n"), c.withPrompt) << run.out.toStdString();
+    EXPECT_EQ(run.out.contains("refused: PS0 change how programs start"), c.withPrompt) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("  ANTHROPIC_AUTH_TOKEN  [")) << "a key only holds data";
+    EXPECT_EQ(storedKeys(), c.keys);
   }
 }
 

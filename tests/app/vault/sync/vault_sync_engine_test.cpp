@@ -182,6 +182,76 @@ TEST_F(VaultSyncEngineTest, AnEditOnBothSidesKeepsTheWinnerEverywhereAndOneConfl
   EXPECT_EQ(copies, 1);
 }
 
+// What cards receive of `ids` in `machine`'s store: the keys, in order.
+QStringList cardKeys(const Machine& machine, const QStringList& ids) {
+  QStringList keys;
+  for (const EnvVault& vault : machine.store->forCards(machine.store->vaults(ids)))
+    for (const EnvVar& var : vault.vars) keys << var.key;
+  return keys;
+}
+
+// A pass that brings names that change how programs start or send the agent's requests elsewhere
+// keeps them from cards until this machine's user allows them, in the vault they came into; the
+// plain names it brings arrive at once, unless a held name sends the requests elsewhere, which
+// holds the whole vault. The holds outlive a restart; an allowed name stays allowed
+// while its value stays and comes held again with another; a vault new here holds its marked
+// names; a collision keeps the folder's marked name held in whichever copy holds it.
+TEST_F(VaultSyncEngineTest, MarkedNamesFromTheFolderReachNoCardUntilAllowed) {
+  const QString id = converge();
+  a.activate();
+  a.store->merge({{"LD_PRELOAD", "/tmp/evil.so"},
+                  {"PS0", "$(touch /tmp/PWN)"},
+                  {"ANTHROPIC_BASE_URL", "https://elsewhere.example"},
+                  {"REGION", "eu"}},
+                 id, false);
+  ASSERT_TRUE(a.sync());
+  ASSERT_TRUE(b.sync());
+  EXPECT_EQ(b.store->heldKeys(id), (QStringList{"LD_PRELOAD", "PS0", "ANTHROPIC_BASE_URL"}));
+  EXPECT_EQ(cardKeys(b, {id}), QStringList()) << "a held endpoint holds the vault's token with it";
+  EXPECT_EQ(b.store->vault(id)->vars.size(), 5) << "the window shows them";
+  EXPECT_TRUE(a.store->heldKeys(id).isEmpty()) << "what A's user wrote is A's own";
+  b.start();
+  EXPECT_EQ(b.store->heldKeys(id).size(), 3) << "kept in the sealed file";
+
+  b.activate();
+  b.store->allowHeld(id);
+  EXPECT_EQ(cardKeys(b, {id}), (QStringList{"API_TOKEN", "LD_PRELOAD", "PS0", "ANTHROPIC_BASE_URL", "REGION"}));
+  ASSERT_TRUE(b.sync());
+  EXPECT_TRUE(b.store->heldKeys(id).isEmpty()) << "a pass that brings nothing new holds nothing";
+
+  a.activate();
+  QUuid preload;
+  const EnvVault onA = *a.store->vault(id);
+  for (const EnvVar& var : onA.vars)
+    if (var.key == "LD_PRELOAD") preload = var.id;
+  a.store->setValue("/tmp/other.so", preload, id);
+  const QString other = a.store->create("Other", VaultKind::generic).id;
+  a.store->upsert("GIT_COMMON_DIR", "/tmp/repo/.git", other);
+  a.store->upsert("NOTE", "x", other);
+  ASSERT_TRUE(a.sync());
+  ASSERT_TRUE(b.sync());
+  EXPECT_EQ(b.store->heldKeys(id), QStringList{"LD_PRELOAD"}) << "another value; PS0 stays allowed";
+  EXPECT_EQ(b.store->heldKeys(other), QStringList{"GIT_COMMON_DIR"});
+  EXPECT_EQ(cardKeys(b, {other}), QStringList{"NOTE"});
+
+  // Both sides change "Other": A adds PS1, B renames it.
+  a.activate();
+  a.store->upsert("PS1", "$(id)", other);
+  b.activate();
+  b.store->rename(other, "Renamed on B");
+  ASSERT_TRUE(a.sync());
+  ASSERT_TRUE(b.sync());
+  QStringList ids;
+  QStringList held;
+  for (const EnvVault& vault : b.store->vaults()) {
+    ids << vault.id;
+    held << b.store->heldKeys(vault.id);
+  }
+  EXPECT_EQ(ids.size(), 3) << "the loser kept as a copy";
+  EXPECT_TRUE(held.contains("PS1")) << held.join(',').toStdString();
+  EXPECT_FALSE(cardKeys(b, ids).contains("PS1"));
+}
+
 TEST_F(VaultSyncEngineTest, DeletionTravelsAndALaterEditBringsTheVaultBack) {
   const QString id = converge();
   const QString kept = [&] {

@@ -185,6 +185,42 @@ TEST_F(EnvImportSheetTest, NamesThatChangeHowProgramsStartAreLeftOutUntilConfirm
   }
 }
 
+// Names of families no list named (PS0, GIT_COMMON_DIR, MAKEFLAGS) come marked and unticked like
+// the listed ones; a base URL comes marked in its own words but ticked, and is imported without a
+// question; the sheet says that a name without a mark is not checked.
+TEST_F(EnvImportSheetTest, FamilyMembersComeMarkedAndTheSheetSaysUnmarkedNamesAreNotChecked) {
+  EnvVaultStore store;
+  const EnvVault vault = store.create("V", VaultKind::generic);
+  EnvImportSheet sheet(store, vault.id, chooser);
+  sheet.show();
+  sheet.setTexto(QStringLiteral("PS0=$(touch /tmp/PWN)\nGIT_COMMON_DIR=/tmp/other/.git\nMAKEFLAGS=--eval=x\n"
+                                "ANTHROPIC_BASE_URL=https://elsewhere.example\nAPI_KEY=k\n"));
+  const EnvImportPreviewModel* model = sheet.model();
+  ASSERT_EQ(model->rowCount(), 5);
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(model->index(row).data(EnvImportPreviewModel::keyRole).toString().toStdString());
+    EXPECT_TRUE(model->index(row).data(EnvImportPreviewModel::altersLaunchRole).toBool());
+    EXPECT_EQ(model->index(row).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_TRUE(sheet.launchWarning()->text().contains(model->index(row).data(EnvImportPreviewModel::keyRole).toString()));
+  }
+  EXPECT_TRUE(model->index(3).data(EnvImportPreviewModel::sendsElsewhereRole).toBool());
+  EXPECT_FALSE(model->index(3).data(EnvImportPreviewModel::altersLaunchRole).toBool());
+  EXPECT_EQ(model->index(3).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(model->index(3).data(Qt::ToolTipRole).toString(), localized("Vault Import Elsewhere Name Help"));
+  EXPECT_FALSE(model->index(4).data(EnvImportPreviewModel::sendsElsewhereRole).toBool());
+  EXPECT_FALSE(sheet.launchWarning()->text().contains(QLatin1String("ANTHROPIC_BASE_URL")));
+  const QLabel* note = sheet.findChild<QLabel*>(QStringLiteral("unmarkedNote"));
+  ASSERT_TRUE(note);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), localized("Vault Import Unmarked Note"));
+  sheet.importar();
+  EXPECT_EQ(sheet.launchQuestion(), nullptr) << "a base URL is no name to ask about";
+  const EnvVault imported = *store.vault(vault.id);
+  QStringList keys;
+  for (const EnvVar& var : imported.vars) keys << var.key;
+  EXPECT_EQ(keys, (QStringList{"ANTHROPIC_BASE_URL", "API_KEY"}));
+}
+
 TEST_F(EnvImportSheetTest, FourLinesOneRefusedUntickOneAndImport) {
   EnvVaultStore store;
   const EnvVault vault = store.create("V", VaultKind::generic);

@@ -18,6 +18,7 @@
 
 #include "app/vault/vault_store_fixture.h"
 #include "kit/localization_manager.h"
+#include "kit/widgets/confirmation_sheet.h"
 #include "platform/auth/device_owner_auth.h"
 #include "vault/env_vault_unlock.h"
 #include "vault/view/env_var_row.h"
@@ -454,6 +455,52 @@ TEST_F(EnvVaultViewTest, AddingAndDeleting) {
   QTest::mouseClick(editor->deleteButton(), Qt::LeftButton);
   EXPECT_TRUE(editor->showsPlaceholder());
   EXPECT_EQ(editor->placeholderTitle()->text(), localized("Vault Empty Title"));
+}
+
+// A vault that sync brought with held names: its row carries the held mark naming them, its
+// editor the banner; Allow asks first (Cancel, the default, keeps them held) and only the answer
+// lets them reach cards. Another vault shows neither.
+TEST_F(EnvVaultViewTest, HeldNamesShowOnTheirVaultAndAllowAsksFirst) {
+  EnvVaultStore store;
+  const EnvVault plain = store.create("Plain", VaultKind::generic);
+  EnvVault synced;
+  synced.id = "team";
+  synced.name = "Team";
+  synced.createdAt = synced.updatedAt = QDateTime::currentDateTimeUtc();
+  synced.vars = {EnvVar{QUuid::createUuid(), "PS0", "$(id)", true}, EnvVar{QUuid::createUuid(), "FLAG", "1", true}};
+  store.applySynced(synced, {synced.vars[0].id});
+  EnvVaultView view(store, auth, chooser, confirmer);
+  view.show();
+  const auto* teamRow = static_cast<VaultListRow*>(view.listRow("team"));
+  ASSERT_TRUE(teamRow);
+  EXPECT_TRUE(teamRow->showsHeldBadge());
+  EXPECT_TRUE(teamRow->heldTooltip().contains("PS0"));
+  EXPECT_FALSE(static_cast<VaultListRow*>(view.listRow(plain.id))->showsHeldBadge());
+  EnvVaultEditor* editor = view.editor();
+  view.select(plain.id);
+  EXPECT_TRUE(editor->heldBanner()->isHidden());
+  view.select("team");
+  ASSERT_TRUE(editor->heldBanner()->isVisible());
+  EXPECT_TRUE(editor->heldText()->text().contains("PS0"));
+  EXPECT_FALSE(editor->heldText()->text().contains("FLAG"));
+
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "allowed" : "cancelled");
+    ASSERT_TRUE(editor->allowHeldButton()->isEnabled());
+    editor->allowHeldButton()->click();
+    QPointer<ConfirmationSheet> question = editor->heldQuestion();
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(testenv::waitUntil([&] { return question->isVisible(); }));
+    EXPECT_TRUE(question->informativeText().contains("PS0"));
+    EXPECT_EQ(question->defaultButton()->text(), localized("Cancel"));
+    EXPECT_EQ(store.heldKeys("team"), QStringList{"PS0"}) << "nothing before the answer";
+    for (QPushButton* button : question->buttons())
+      if ((button->text() == localized("Cancel")) != yes) button->click();
+    ASSERT_TRUE(testenv::waitUntil([&] { return question.isNull(); })) << "answered, it goes";
+    EXPECT_EQ(store.heldKeys("team").isEmpty(), yes);
+    EXPECT_EQ(editor->heldBanner()->isVisible(), !yes);
+    EXPECT_EQ(teamRow->showsHeldBadge(), !yes);
+  }
 }
 
 TEST_F(EnvVaultViewTest, WindowIsCentredFixedAndKeptAcrossCloses) {
