@@ -226,17 +226,7 @@ class ForkDesktop : public WorkbenchDesktopRig {
   }
   // Clicks the navigator's row of the card `name`.
   void clickRow(const QString& name) {
-    QRect row;
-    testenv::waitUntil(
-        [&] {
-          const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
-          const QString rows = lines.isEmpty() ? QString() : lines.last();
-          for (int i = 0; !debuglog::field(rows, QStringLiteral("card%1-title").arg(i)).isEmpty(); ++i)
-            if (debuglog::field(rows, QStringLiteral("card%1-title").arg(i)) == name)
-              row = debuglog::rect(debuglog::field(rows, QStringLiteral("card%1").arg(i)));
-          return row.isValid();
-        },
-        kForkDeadline);
+    const QRect row = cardRow(name, kForkDeadline);
     ASSERT_TRUE(row.isValid()) << debuglog::events(QStringLiteral("navigator_rows")).join('\n').toStdString();
     desktop_.click(row.center().x(), row.center().y());
   }
