@@ -6,7 +6,8 @@
 // source-control column's sheets: a file's diff, the worktree's diff, a conflict, a discard
 // through its confirmation and a pull request through a fake gh. The rows' menus: a project
 // header's right click asks for a new worktree whose agent starts there; a worktree's copies its
-// merge command (the branch name single-quoted, so pasting it runs nothing it spells) and its path.
+// merge command (the branch name single-quoted, so pasting it runs nothing it spells) and its path,
+// and no row takes another's place while the new worktree is listed and measured.
 // The workspace chip's picker switching workspaces, and a worktree row dragged by its grip below
 // another. And the explorer following a save and a commit made outside the app. The centre: the
 // project and worktree tiles, the empty worktree's starts, a new worktree from its sheet and the
