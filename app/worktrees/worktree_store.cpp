@@ -79,6 +79,42 @@ QHash<QString, std::int64_t> measureSizes(const QStringList& paths) {
   return sizes;
 }
 
+// Whether what was measured of `before` still describes `after`, the same worktree listed again:
+// the same folder on the same branch, measured against the same base. A worktree that changed
+// branch or base, or whose folder went or came back, starts over.
+bool measuresStillApply(const RepoGroup::Row& before, const RepoGroup::Row& after) {
+  const auto baseOf = [](const RepoGroup::Row& row) {
+    return row.origin ? std::optional<QString>(row.origin->base) : std::nullopt;
+  };
+  return before.tree.path == after.tree.path && before.tree.branch == after.tree.branch &&
+         before.tree.isMain == after.tree.isMain && !before.tree.prunable && !after.tree.prunable &&
+         baseOf(before) == baseOf(after);
+}
+
+const RepoGroup* groupWithIdentity(const QList<RepoGroup>& groups, const QString& identity) {
+  const auto found = std::find_if(groups.cbegin(), groups.cend(),
+                                  [&identity](const RepoGroup& group) { return group.identity == identity; });
+  return found == groups.cend() ? nullptr : &*found;
+}
+
+// A listing's rows keep the status and merge state last measured of the same worktree in
+// `earlier` (the first of its groups of the same repository) until their own pass answers, so
+// that listing an unchanged repository again moves no row and shows no row as being measured; a
+// new row has none yet. Sizes, which neither the order nor the badges read, start over.
+void keepLastMeasures(const QList<RepoGroup>& earlier, RepoGroup& group) {
+  const RepoGroup* before = groupWithIdentity(earlier, group.identity);
+  if (!before) return;
+  QHash<QString, const RepoGroup::Row*> byPath;
+  for (const RepoGroup::Row& row : before->worktrees) byPath.insert(row.tree.path, &row);
+  for (RepoGroup::Row& row : group.worktrees) {
+    const RepoGroup::Row* old = byPath.value(row.tree.path, nullptr);
+    if (!old || !measuresStillApply(*old, row)) continue;
+    row.status = old->status;
+    row.statusFailed = old->statusFailed;
+    row.mergedIntoBase = old->mergedIntoBase;
+  }
+}
+
 }  // namespace
 
 WorktreeStore::WorktreeStore(WorktreeLedger* ledger, QObject* parent)
@@ -204,6 +240,10 @@ void WorktreeStore::aplicar(QList<RepoGroup> groups, int token) {
   ultimaCarga_ = checkedAt_;
   QStringList livePaths;
   QStringList listedRoots;
+  // What was last measured: the listing replaced, then the repositories earlier listings held
+  // and it did not (those of a workspace left for another).
+  QList<RepoGroup> earlier = std::move(repos_);
+  earlier.append(unlisted_);
   ordenarGrupos(groups);
   for (RepoGroup& group : groups) {
     for (RepoGroup::Row& row : group.worktrees) {
@@ -215,10 +255,15 @@ void WorktreeStore::aplicar(QList<RepoGroup> groups, int token) {
       row.followedLoosely = looselyFollowed_.contains(row.tree.path);
       livePaths.append(row.tree.path);
     }
+    keepLastMeasures(earlier, group);
     ordenar(group.worktrees);
     if (group.worktreesListed) listedRoots.append(group.mainRoot);
   }
   repos_ = std::move(groups);
+  unlisted_.clear();
+  for (RepoGroup& group : earlier)
+    if (!groupWithIdentity(repos_, group.identity) && !groupWithIdentity(unlisted_, group.identity))
+      unlisted_.append(std::move(group));
   for (const RepoGroup& group : repos_) {
     measuring_.insert(group.identity);
     sizing_.insert(group.identity);

@@ -1,7 +1,10 @@
 // The observable worktrees of the repositories the user works in. A refresh probes its seeds
 // and the pinned paths into repositories (pass 1), then fills in, repository by repository and
 // in the background, each worktree's status and merge state (pass 2) and size (pass 3). Every
-// field lives on the main thread; a newer refresh drops every result of an older one.
+// field lives on the main thread; a newer refresh drops every result of an older one. A worktree
+// listed again (same folder, branch and base), by the next listing or by a later one (back in a
+// workspace left for another), keeps its last measured status and merge state until its own
+// pass answers, so that listing an unchanged repository again moves no row; a new one has none.
 //
 // It is also the one place the views that show the disk (the navigator's rows, Source Control,
 // the explorer) hear of outside changes: the one watch of the disk hands its batches in
@@ -111,6 +114,7 @@ class WorktreeStore : public QObject {
   WorktreeLedger& ledger() const;
 
   QList<RepoGroup> repos_;
+  QList<RepoGroup> unlisted_;  // as last listed, the repositories the latest listing does not hold
   bool loading_ = false;
   bool gitMissing_ = false;
   std::optional<QDateTime> checkedAt_;

@@ -206,3 +206,86 @@ TEST_F(StoreTest, AListingAttachesOriginsAndPrunesOnlyItsRepositories) {
   refreshAndSettle({});
   EXPECT_EQ(ledger.origins().size(), 2);
 }
+
+// Listing a repository again (as the disk watch and the app's own actions do) shows each worktree
+// as it was last measured until its new status answers, so no row turns to "measuring" and back;
+// a worktree that is new, on another branch or gone has nothing kept, and a kept status is still
+// replaced by the new measure.
+TEST_F(StoreTest, AListingAgainKeepsWhatWasMeasuredOfEachWorktreeUntilItIsMeasuredAgain) {
+  const QString repo = fixture.makeRepo(QStringLiteral("app"));
+  const QString same = addWorktree(repo, QStringLiteral("same"), QStringLiteral("w/same"));
+  const QString committed = addWorktree(repo, QStringLiteral("committed"), QStringLiteral("w/committed"));
+  const QString switched = addWorktree(repo, QStringLiteral("switched"), QStringLiteral("w/switched"));
+  const QString removed = addWorktree(repo, QStringLiteral("removed"), QStringLiteral("w/removed"));
+  refreshAndSettle({repo});
+  const QList<RepoGroup> measured = store.repos();
+  ASSERT_EQ(measured.size(), 1);
+
+  fixture.commit(committed, QStringLiteral("c"), QStringLiteral("one ahead"));
+  fixture.git(switched, {"checkout", "-q", "-b", "switched-2"});
+  QDir(removed).removeRecursively();
+  const QString added = addWorktree(repo, QStringLiteral("added"), QStringLiteral("w/added"));
+  // The listing as it is applied: its group is still being measured.
+  std::optional<QList<RepoGroup>> listed;
+  QObject::connect(&store, &WorktreeStore::reposChanged, [&] {
+    if (!listed && !store.loading() && store.measuring().contains(measured[0].identity)) listed = store.repos();
+  });
+  refreshAndSettle({repo});
+  ASSERT_TRUE(listed.has_value());
+  ASSERT_EQ(listed->size(), 1);
+
+  const auto rowIn = [](const RepoGroup& group, const QString& path) -> const RepoGroup::Row* {
+    for (const RepoGroup::Row& row : group.worktrees)
+      if (row.tree.path == path) return &row;
+    return nullptr;
+  };
+  struct Case {
+    QString path;
+    bool kept;
+  };
+  for (const Case& c : {Case{repo, true}, Case{same, true}, Case{committed, true}, Case{switched, false},
+                        Case{removed, false}, Case{added, false}}) {
+    SCOPED_TRACE(c.path.toStdString());
+    const RepoGroup::Row* now = rowIn(listed->first(), c.path);
+    ASSERT_NE(now, nullptr);
+    const RepoGroup::Row* before = rowIn(measured[0], c.path);
+    if (c.kept) {
+      ASSERT_NE(before, nullptr);
+      ASSERT_TRUE(before->status.has_value());
+      EXPECT_EQ(now->status, before->status);
+      EXPECT_EQ(now->mergedIntoBase, before->mergedIntoBase);
+    } else {
+      EXPECT_EQ(now->status, std::nullopt);
+      EXPECT_EQ(now->mergedIntoBase, std::nullopt);
+    }
+    EXPECT_EQ(now->diskBytes, std::nullopt) << "sizes are measured again";
+  }
+  EXPECT_EQ(rowIn(listed->first(), committed)->status->ahead, 0) << "as last measured";
+  EXPECT_EQ(rowAt(store, committed)->status->ahead, 1) << "then as measured again";
+  EXPECT_EQ(rowAt(store, switched)->tree.branch, QStringLiteral("switched-2"));
+  EXPECT_TRUE(rowAt(store, switched)->status.has_value());
+  EXPECT_EQ(rowAt(store, removed)->status, std::nullopt) << "prunable now: never measured";
+}
+
+// Back in a workspace left for another: its repository, not in the listing between, comes back
+// as it was last measured.
+TEST_F(StoreTest, ARepositoryListedAgainAfterAListingWithoutItKeepsItsMeasures) {
+  const QString repo = fixture.makeRepo(QStringLiteral("app"));
+  const QString topic = addWorktree(repo, QStringLiteral("topic"), QStringLiteral("w/topic"));
+  const QString other = fixture.makeRepo(QStringLiteral("other"));
+  refreshAndSettle({repo});
+  const std::optional<GitStatus> measured = rowAt(store, topic)->status;
+  ASSERT_TRUE(measured.has_value());
+  refreshAndSettle({other});
+  refreshAndSettle({});
+  ASSERT_EQ(rowAt(store, topic), nullptr);
+
+  std::optional<RepoGroup::Row> listed;
+  QObject::connect(&store, &WorktreeStore::reposChanged, [&] {
+    if (!listed && !store.loading() && rowAt(store, topic)) listed = *rowAt(store, topic);
+  });
+  refreshAndSettle({repo});
+  ASSERT_TRUE(listed.has_value());
+  EXPECT_EQ(listed->status, measured);
+  EXPECT_EQ(listed->mergedIntoBase, true);
+}

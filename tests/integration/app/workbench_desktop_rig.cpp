@@ -84,16 +84,18 @@ bool WorkbenchDesktopRig::chooseFromRowMenu(const QString& rowName, const QStrin
     const QPoint centre = row.center();
     const qsizetype seen = debuglog::events(QStringLiteral("navigator_menu")).size();
     desktop_.run("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "3"});
-    QPoint entry(-1, -1);
+    QString menu;
     testenv::waitUntil(
         [&] {
           const QStringList lines = debuglog::events(QStringLiteral("navigator_menu"));
-          if (lines.size() > seen) entry = debuglog::point(debuglog::field(lines.last(), key));
-          return entry.x() >= 0;
+          if (lines.size() > seen) menu = lines.last();
+          return !menu.isEmpty();
         },
         deadline);
-    if (entry.x() < 0) return false;
-    if (navigatorRow(rowName, deadline) != row) {
+    if (menu.isEmpty()) return false;
+    // A menu without the entry is another row's: the click landed on a row laid out there since.
+    const QPoint entry = debuglog::point(debuglog::field(menu, key));
+    if (entry.x() < 0 || navigatorRow(rowName, deadline) != row) {
       desktop_.run("xdotool", {"key", "Escape"});
       continue;
     }

@@ -41,7 +41,8 @@ class WorkbenchDesktopRig : public ::testing::Test {
   static QRect cardRow(const QString& title, std::chrono::seconds deadline);
   // A right click on the navigator's row `rowName`, then its menu's entry `key`. When the rows were
   // laid out anew under the click (a row the app added meanwhile), the menu may belong to another
-  // row: it is closed and the row clicked again. False when the row or the entry did not come.
+  // row (it moved, or the menu has no such entry): it is closed and the row clicked again. False
+  // when the row or a menu did not come, or five menus in a row were another row's.
   bool chooseFromRowMenu(const QString& rowName, const QString& key, std::chrono::seconds deadline);
 
   overlaytest::DesktopSession desktop_;

@@ -6,7 +6,8 @@
 // source-control column's sheets: a file's diff, the worktree's diff, a conflict, a discard
 // through its confirmation and a pull request through a fake gh. The rows' menus: a project
 // header's right click asks for a new worktree whose agent starts there; a worktree's copies its
-// merge command (the branch name single-quoted, so pasting it runs nothing it spells) and its path.
+// merge command (the branch name single-quoted, so pasting it runs nothing it spells) and its path,
+// and no row takes another's place while the new worktree is listed and measured.
 // The workspace chip's picker switching workspaces, and a worktree row dragged by its grip below
 // another. And the explorer following a save and a commit made outside the app. The centre: the
 // project and worktree tiles, the empty worktree's starts, a new worktree from its sheet and the
@@ -27,6 +28,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -45,6 +47,10 @@ namespace {
 
 // Generous: the sanitizer build of the app starts slowly on a loaded machine.
 constexpr auto kColumnsDeadline = std::chrono::seconds(90);
+
+// Whether a "navigator_rows" line shows every worktree measured: rows still being measured may
+// yet move to where their verdict sorts them.
+bool rowsMeasured(const QString& line) { return debuglog::field(line, QStringLiteral("measuring")) == QStringLiteral("0"); }
 
 QVariant storedSetting(const QString& key) {
   QSettings settings(WorkbenchDesktopRig::settingsPath(), QSettings::IniFormat);
@@ -650,6 +656,11 @@ TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePa
   }
   startApp();
   ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
+  // The branch's row measured (merged and clean) before anything else is asked.
+  ASSERT_FALSE(nextEvent("navigator_rows", 0, [&](const QString& line) {
+                 return rowsMeasured(line) && !debuglog::field(line, branch).isEmpty();
+               }).isEmpty())
+      << debuglog::text().toStdString();
 
   // 1. The project's new worktree: the proposed name replaced by the one typed, then Return.
   ASSERT_TRUE(chooseFromRowMenu(QStringLiteral("project:demo"), QStringLiteral("Navigator New Worktree"), kColumnsDeadline)) << debuglog::text().toStdString();
@@ -682,6 +693,29 @@ TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePa
   // 3. The path: whole on the clipboard.
   ASSERT_TRUE(chooseFromRowMenu(branch, QStringLiteral("Worktree Copy Path"), kColumnsDeadline)) << debuglog::text().toStdString();
   EXPECT_TRUE(testenv::waitUntil([&] { return clipboard() == tree; }, kColumnsDeadline)) << clipboard().toStdString();
+
+  // 4. From the moment the new worktree's row joined, no row took another's place under the
+  // pointer: the listings that followed (the watch sees the app's own `git worktree add`) showed
+  // every worktree as last measured until it was measured again.
+  const QStringList names = {QStringLiteral("main"), QStringLiteral("feat-y"), branch};
+  const auto topToBottom = [&](const QString& line) {
+    QStringList shown;
+    for (const QString& name : names)
+      if (debuglog::rect(debuglog::field(line, name)).isValid()) shown.append(name);
+    std::sort(shown.begin(), shown.end(), [&](const QString& a, const QString& b) {
+      return debuglog::rect(debuglog::field(line, a)).y() < debuglog::rect(debuglog::field(line, b)).y();
+    });
+    return shown;
+  };
+  const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
+  const auto joined = std::find_if(lines.cbegin(), lines.cend(),
+                                   [](const QString& line) { return !debuglog::field(line, "feat-y").isEmpty(); });
+  ASSERT_NE(joined, lines.cend());
+  for (auto line = joined; line != lines.cend(); ++line) {
+    if (topToBottom(*line).size() != names.size()) continue;
+    EXPECT_EQ(topToBottom(*line).join(u','), names.join(u',')) << line->toStdString() << '\n'
+                                                                << lines.join('\n').toStdString();
+  }
 }
 
 namespace {
@@ -734,8 +768,10 @@ TEST_F(WorkbenchDesktop, TheChipSwitchesWorkspacesAndAWorktreeIsDraggedBelowAnot
   EXPECT_FALSE(rowsReading("Beta").isEmpty()) << debuglog::text().toStdString();
   const qsizetype beforeBack = count("navigator_rows");
   choose(alpha, "Beta");
+  // The rows are read once every worktree is measured: one still measuring may yet move.
   rows = nextEvent("navigator_rows", beforeBack, [](const QString& line) {
-    return debuglog::field(line, "ws-chip-title") == "Alpha" && !debuglog::field(line, "wt-2").isEmpty();
+    return debuglog::field(line, "ws-chip-title") == "Alpha" && !debuglog::field(line, "wt-2").isEmpty() &&
+           rowsMeasured(line);
   });
   ASSERT_FALSE(rows.isEmpty()) << debuglog::text().toStdString();
 

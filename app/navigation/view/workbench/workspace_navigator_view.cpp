@@ -382,7 +382,9 @@ void WorkspaceNavigatorView::logWorktreeRows() const {
   if (!isVisible()) return;
   QList<QPair<QString, QString>> fields;
   int cards = 0;
+  int measuring = 0;
   for (const NavigatorRow& row : rows_.repos) {
+    if (row.kind == NavigatorRowKind::worktree && row.integration == WorktreeIntegrationState::measuring()) ++measuring;
     const QWidget* widget = repos_->row(row.id);
     if (!widget || !widget->isVisible()) continue;
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
@@ -404,6 +406,7 @@ void WorkspaceNavigatorView::logWorktreeRows() const {
   const QPoint chip = chip_->mapToGlobal(chip_->rect().center());
   fields.append({QStringLiteral("ws-chip"), QStringLiteral("%1,%2").arg(chip.x()).arg(chip.y())});
   fields.append({QStringLiteral("ws-chip-title"), chip_->title()});
+  fields.append({QStringLiteral("measuring"), QString::number(measuring)});
   DebugLog::event(QStringLiteral("navigator_rows"), fields);
 }
 

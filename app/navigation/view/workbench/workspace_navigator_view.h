@@ -124,7 +124,8 @@ class WorkspaceNavigatorView : public QWidget {
   // the count of changed files it shows, by its name and "-changed"), and
   // each project header, by "project:" and its name, and each card's row, by "card" and its index
   // (its title in "card<N>-title", and "card<N>-asleep" while the card sleeps); where the workspace
-  // chip is and what it reads.
+  // chip is and what it reads; and how many of the worktree rows are still being measured
+  // ("measuring"), whose places may yet change.
   void logWorktreeRows() const;
   void logPanesLater();
   void tap(const NavigatorRow& row);

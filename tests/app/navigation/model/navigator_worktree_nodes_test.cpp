@@ -81,6 +81,45 @@ TEST_F(WorktreeNodesTest, NodesCarryVerdictBaseAndCountsInTheDefaultOrder) {
   EXPECT_EQ(gone.unpushed, std::nullopt);
 }
 
+// The store lists the repository again whenever the disk or the app may have changed its
+// worktrees: the nodes it measured keep their verdicts and so their places meanwhile, and only a
+// worktree new to the listing is measuring.
+TEST_F(WorktreeNodesTest, AListingAgainMovesNoNodeAndOnlyANewWorktreeIsMeasuring) {
+  const QStringList settled = names(NavigatorRowBuilder::sortedWorktrees(nodes(), std::nullopt));
+  ASSERT_EQ(settled, (QStringList{"main", "detached", "wt-9", "wt-10", "merged", "gone"}));
+  // Each order the navigator would draw while a listing is applied and measured.
+  QList<QList<NavigatorWorktreeNode>> drawn;
+  QObject::connect(scene.worktrees.get(), &WorktreeStore::reposChanged,
+                   [&] { drawn.append(NavigatorRowBuilder::sortedWorktrees(nodes(), std::nullopt)); });
+  const auto listAgain = [&] {
+    drawn.clear();
+    scene.worktrees->refresh({scene.demo()}, true);
+    return testenv::waitUntil([&] { return !scene.worktrees->loading() && scene.worktrees->measuring().isEmpty(); },
+                              kGitWorkWait);
+  };
+
+  ASSERT_TRUE(listAgain());
+  ASSERT_FALSE(drawn.isEmpty());
+  for (const QList<NavigatorWorktreeNode>& order : drawn) {
+    EXPECT_EQ(names(order), settled);
+    for (const NavigatorWorktreeNode& node : order)
+      EXPECT_NE(node.integration, State::measuring()) << node.displayName.toStdString();
+  }
+
+  scene.git.git(scene.demo(), {"worktree", "add", "-q", "-b", "new-1", scene.wt(QStringLiteral("new-1"))});
+  ASSERT_TRUE(listAgain());
+  ASSERT_FALSE(drawn.isEmpty());
+  const NavigatorWorktreeNode* fresh = named(drawn.first(), QStringLiteral("new-1"));
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->integration, State::measuring()) << "a new worktree starts measuring";
+  for (const QList<NavigatorWorktreeNode>& order : drawn) {
+    QStringList others = names(order);
+    others.removeAll(QStringLiteral("new-1"));
+    EXPECT_EQ(others, settled);
+  }
+  EXPECT_EQ(named(drawn.last(), QStringLiteral("new-1"))->integration, State::integratedClean());
+}
+
 TEST_F(WorktreeNodesTest, ATopLevelCardInTheFolderMakesAMergedWorktreePending) {
   CockpitSession::Creation here;
   here.cwd = scene.path(QStringLiteral("demo-worktrees/merged/"));
